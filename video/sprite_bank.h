@@ -1,0 +1,18 @@
+// The sprite bank: 20 slots of a size and a pixel block, filled from the sprite files.
+#pragma once
+#include <cstdint>
+
+struct SpriteSize {
+  int16_t width;
+  int16_t height;
+};
+
+constexpr int kSpriteSlots = 20;
+
+extern SpriteSize sprite_sizes[kSpriteSlots];
+extern uint8_t* sprite_pixels[kSpriteSlots];
+
+void load_sprite(int16_t slot, const char* file_name, uint16_t file_size);
+void load_hero_sprites();
+void load_monster_sprites();
+void release_sprites();
