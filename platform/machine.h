@@ -124,8 +124,16 @@ class Machine {
   InterruptHandler get_vector(uint8_t n) const;
   void set_vector(uint8_t n, InterruptHandler handler);
 
+  // The BIOS keyboard interrupt handler that vector 9 holds at power-on: reads port 0x60, keeps
+  // a typed key in the BIOS key buffer, acknowledges the interrupt.
+  static void bios_keyboard_handler();
+
  private:
   struct State;
+  std::optional<Ticks> deliverable_key_time() const;
+  void handle_refresh();
+  void deliver_key();
+
   std::unique_ptr<State> s_;
 };
 

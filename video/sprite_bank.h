@@ -16,3 +16,8 @@ void load_sprite(int16_t slot, const char* file_name, uint16_t file_size);
 void load_hero_sprites();
 void load_monster_sprites();
 void release_sprites();
+
+// The width and height that the placer may draw for a bank number: the slot's header when it
+// is not negative and width x height fits the slot's pixel block, else 0 x 0 (an empty
+// sprite). A number outside 0-19 is empty too.
+SpriteSize sprite_draw_size(int16_t sprite);

@@ -1,0 +1,118 @@
+// Loading the sprite bank from its files: the header as it stands, the block from the file size.
+#include <gmock/gmock.h>
+
+#include "machine_fixture.h"
+#include "video/sprite_bank.h"
+
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+std::vector<uint8_t> sprite_file(int16_t width, int16_t height, std::vector<uint8_t> pixels) {
+  std::vector<uint8_t> bytes = {static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
+                                static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8)};
+  bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+  return bytes;
+}
+
+struct OpenLog : vpc::MachineObserver {
+  std::vector<std::string> names;
+  void on_open(vpc::Ticks, const std::string& name) override { names.push_back(name); }
+};
+
+class SpriteBankTest : public MachineTest {
+ protected:
+  void TearDown() override { release_sprites(); }
+};
+
+TEST_F(SpriteBankTest, BlockComesFromTheFileSizeAndTheRestOfTheFileIsIgnored) {
+  std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  dir.write("long.img", sprite_file(3, 2, pixels));
+  load_sprite(17, "long.img", 4 + 6);
+  EXPECT_EQ(sprite_sizes[17].width, 3);
+  EXPECT_EQ(sprite_sizes[17].height, 2);
+  EXPECT_EQ(machine.heap_in_use(), 6u);
+  EXPECT_THAT(std::vector<uint8_t>(sprite_pixels[17], sprite_pixels[17] + 6),
+              ElementsAreArray({1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(SpriteBankTest, HeaderIsStoredUnchangedWhateverItSays) {
+  dir.write("odd.img", sprite_file(0x1234, -5, {9, 9}));
+  load_sprite(18, "odd.img", 6);
+  EXPECT_EQ(sprite_sizes[18].width, 0x1234);
+  EXPECT_EQ(sprite_sizes[18].height, -5);
+  // The placer may not draw from it: it promises more pixels than the block holds.
+  EXPECT_EQ(sprite_draw_size(18).width, 0);
+  EXPECT_EQ(sprite_draw_size(18).height, 0);
+}
+
+TEST_F(SpriteBankTest, DrawSizeIsTheHeaderOnlyWhenItFitsTheBlock) {
+  struct Case {
+    int16_t width, height;
+    uint16_t block;
+    bool drawable;
+  };
+  const Case cases[] = {
+      {6, 4, 24, true},  {6, 4, 30, true},  {6, 4, 23, false}, {-6, -4, 24, false},
+      {-1, 3, 24, false}, {0, 5, 24, true}, {0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in " << c.block);
+    dir.write("s.img", sprite_file(c.width, c.height, std::vector<uint8_t>(c.block, 1)));
+    load_sprite(19, "s.img", static_cast<uint16_t>(c.block + 4));
+    SpriteSize size = sprite_draw_size(19);
+    EXPECT_EQ(size.width, c.drawable ? c.width : 0);
+    EXPECT_EQ(size.height, c.drawable ? c.height : 0);
+    release_sprites();
+  }
+}
+
+TEST_F(SpriteBankTest, NumbersOutsideTheBankAreEmpty) {
+  for (int16_t sprite : {-1, 20, 1000}) {
+    EXPECT_EQ(sprite_draw_size(sprite).width, 0);
+    EXPECT_EQ(sprite_draw_size(sprite).height, 0);
+  }
+}
+
+TEST_F(SpriteBankTest, ShortOrMissingFileEndsTheRunNamingIt) {
+  dir.write("short.img", sprite_file(4, 4, std::vector<uint8_t>(10, 1)));
+  vpc::MachineStop short_stop = stop_of([] { load_sprite(17, "short.img", 20); });
+  EXPECT_EQ(short_stop.status, 1);
+  EXPECT_THAT(short_stop.message, HasSubstr("short.img"));
+  vpc::MachineStop missing = stop_of([] { load_sprite(17, "hero01.img", 1540); });
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_THAT(missing.message, HasSubstr("hero01.img"));
+}
+
+TEST_F(SpriteBankTest, LoadersFillSlotsZeroToSixteenInFileOrder) {
+  const char* names[] = {"hero01.img", "hero02.img", "hero03.img", "hero04.img", "hero05.img",
+                         "hero06.img", "hero07.img", "hero08.img", "hero09.img", "hero10.img",
+                         "hero11.img", "hero12.img", "mons01.img", "mons02.img", "mons03.img",
+                         "mons04.img", "mons05.img"};
+  const int blocks[] = {1536, 2304, 2304, 1728, 1728, 1728, 2112, 2288, 2080,
+                        2288, 2688, 2304, 2640, 2640, 2640, 2640, 3120};
+  for (int slot = 0; slot < 17; slot++)
+    dir.write(names[slot], sprite_file(static_cast<int16_t>(blocks[slot] / 16), 16,
+                                       std::vector<uint8_t>(blocks[slot] + 8, slot + 1)));
+  OpenLog log;
+  machine.add_observer(&log);
+  uint32_t heap_before = machine.heap_in_use();
+
+  load_hero_sprites();
+  EXPECT_EQ(log.names.size(), 12u);
+  load_monster_sprites();
+  EXPECT_THAT(log.names, ElementsAreArray(names));
+  EXPECT_EQ(machine.heap_in_use() - heap_before, 38768u);
+  for (int slot = 0; slot < 17; slot++) {
+    SCOPED_TRACE(names[slot]);
+    EXPECT_EQ(sprite_sizes[slot].width * sprite_sizes[slot].height, blocks[slot]);
+    EXPECT_EQ(sprite_pixels[slot][0], slot + 1);
+    EXPECT_EQ(sprite_pixels[slot][blocks[slot] - 1], slot + 1);
+  }
+
+  release_sprites();
+  EXPECT_EQ(machine.heap_in_use(), heap_before);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// The page table and the whole-page copies that bring a picture to the screen.
+#include "video/pages.h"
+
+#include <cstring>
+
+#include "platform/hardware.h"
+#include "platform/services.h"
+
+Page pages[4];
+
+// 32000 16-bit words, first to last, as REP MOVSW moves them.
+static void move_words(uint8_t* destination, const uint8_t* source) {
+  for (int i = 0; i < kPageBytes; i += 2) {
+    uint16_t w;
+    std::memcpy(&w, source + i, 2);
+    std::memcpy(destination + i, &w, 2);
+  }
+}
+
+void show_buffer(const uint8_t* buffer) { move_words(video_memory(), buffer); }
+
+void create_pages() {
+  pages[kScreenPage] = video_memory();
+  pages[kBackPage] = static_cast<Page>(alloc_block(kPageBytes));
+  pages[kBackgroundPage] = static_cast<Page>(alloc_block(kPageBytes));
+  pages[kSparePage] = static_cast<Page>(alloc_block(kPageBytes));
+  fill_bytes(pages[kBackPage], 0, kPageBytes);
+  fill_bytes(pages[kBackgroundPage], 0, kPageBytes);
+  fill_bytes(pages[kSparePage], 0, kPageBytes);
+}
+
+// The entries keep their old values; nothing uses them until the next create_pages.
+void release_pages() {
+  free_block(pages[kBackPage]);
+  free_block(pages[kBackgroundPage]);
+  free_block(pages[kSparePage]);
+}
+
+void copy_page(Page destination, const uint8_t* source) { move_words(destination, source); }
+
+// Show the finished back page, then give the back page a clean copy of the stage picture.
+void present_frame() {
+  copy_page(pages[kScreenPage], pages[kBackPage]);
+  copy_page(pages[kBackPage], pages[kBackgroundPage]);
+}
