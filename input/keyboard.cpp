@@ -16,7 +16,9 @@ void install_keyboard() {
   set_interrupt_vector(kKeyboardVector, keyboard_handler);
 }
 
-void restore_keyboard() { set_interrupt_vector(kKeyboardVector, saved_keyboard_vector); }
+void restore_keyboard() {
+  set_interrupt_vector(kKeyboardVector, saved_keyboard_vector);
+}
 
 // Bit 7 alone decides make or break, so the 0xE0 prefix reads as a break of key 0x60 and the
 // grey keys share the entries of their keypad twins. An auto-repeated make changes nothing.

@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kSeekFromCurrent = 1;  // DOS provides it; the game never uses it
 
-[[noreturn]] void data_fault(const std::string& message) { throw MachineStop{1, message}; }
+[[noreturn]] void data_fault(const std::string& message) {
+  throw MachineStop{1, message};
+}
 
 bool is_plain_name(const std::string& name) {
   return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
@@ -51,7 +53,7 @@ struct ReadResult {
 ReadResult read_whole_file(const std::filesystem::path& path) {
   ReadResult result;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                              &std::fclose);
+                                                             &std::fclose);
   if (!file) {
     result.error = errno;
     return result;
@@ -134,8 +136,8 @@ int DosFiles::read_byte(FileHandle file) {
 void DosFiles::require_size(FileHandle file, int32_t min_bytes) {
   const DosFile& f = checked(file);
   if (static_cast<int64_t>(f.bytes.size()) < min_bytes) {
-    data_fault(
-        fmt::format("{}: file is {} bytes, expected at least {}", f.name, f.bytes.size(), min_bytes));
+    data_fault(fmt::format("{}: file is {} bytes, expected at least {}", f.name, f.bytes.size(),
+                           min_bytes));
   }
 }
 

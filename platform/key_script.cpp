@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -31,7 +32,8 @@ std::vector<std::string_view> split_words(std::string_view line) {
 
 // One or two hex digits, with or without "0x".
 std::optional<uint8_t> parse_hex_byte(std::string_view word) {
-  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) word.remove_prefix(2);
+  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
+    word.remove_prefix(2);
   if (word.empty() || word.size() > 2) return std::nullopt;
   int value = 0;
   for (char c : word) {
@@ -54,7 +56,8 @@ std::optional<uint8_t> parse_hex_byte(std::string_view word) {
 std::vector<uint8_t> line_bytes(const std::vector<std::string_view>& words) {
   if (words.size() < 2) throw std::invalid_argument("a time needs bytes, or down/up and a key");
   if (words[1] == "down" || words[1] == "up") {
-    if (words.size() < 3) throw std::invalid_argument(fmt::format("'{}' needs a key name", words[1]));
+    if (words.size() < 3)
+      throw std::invalid_argument(fmt::format("'{}' needs a key name", words[1]));
     if (words.size() > 3)
       throw std::invalid_argument(fmt::format("unexpected '{}' after the key name", words[3]));
     const NamedKey* key = find_named_key(words[2]);
@@ -89,8 +92,8 @@ std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_vi
       const std::optional<Ticks> stamp = parse_ms(words[0]);
       if (!stamp) throw std::invalid_argument(fmt::format("'{}' is not a time in ms", words[0]));
       if (*stamp < previous)
-        throw std::invalid_argument(fmt::format("time {} is before the previous line's {}",
-                                                words[0], format_ms(previous)));
+        throw std::invalid_argument(
+            fmt::format("time {} is before the previous line's {}", words[0], format_ms(previous)));
       for (uint8_t byte : line_bytes(words)) script.push_back({*stamp, byte});
       previous = *stamp;
     } catch (const std::invalid_argument& fault) {

@@ -22,30 +22,56 @@ Machine::Machine(std::filesystem::path data_dir, Host* host)
 
 Machine::~Machine() = default;
 
-void Machine::add_observer(MachineObserver* observer) { s_->observers.push_back(observer); }
+void Machine::add_observer(MachineObserver* observer) {
+  s_->observers.push_back(observer);
+}
 
-void Machine::set_until(Ticks until) { s_->until = until; }
+void Machine::set_until(Ticks until) {
+  s_->until = until;
+}
 
 void Machine::queue_key(Ticks stamp, uint8_t byte) {
   const Ticks kept = s_->keyboard.queue(stamp, byte);
   s_->report([&](MachineObserver& o) { o.on_key_queued(kept, byte); });
 }
 
-size_t Machine::queued_keys() const { return s_->keyboard.queued(); }
-Ticks Machine::now() const { return s_->now; }
+size_t Machine::queued_keys() const {
+  return s_->keyboard.queued();
+}
+Ticks Machine::now() const {
+  return s_->now;
+}
 Display Machine::display() const {
   return Display{s_->vga.mode(), s_->vga.memory(), s_->vga.dac()};
 }
-uint8_t Machine::video_mode() const { return s_->vga.mode(); }
-std::span<uint8_t, kVideoMemoryBytes> Machine::vram() { return s_->vga.memory(); }
-const std::array<uint8_t, 768>& Machine::dac() const { return s_->vga.dac(); }
-bool Machine::interrupt_flag() const { return s_->interrupt_flag; }
-bool Machine::keyboard_in_service() const { return s_->keyboard.in_service(); }
-InterruptHandler Machine::vector(uint8_t n) const { return s_->vectors[n]; }
-size_t Machine::bios_keys_buffered() const { return s_->bios_keys.size(); }
-uint32_t Machine::heap_in_use() const { return s_->heap.in_use(); }
+uint8_t Machine::video_mode() const {
+  return s_->vga.mode();
+}
+std::span<uint8_t, kVideoMemoryBytes> Machine::vram() {
+  return s_->vga.memory();
+}
+const std::array<uint8_t, 768>& Machine::dac() const {
+  return s_->vga.dac();
+}
+bool Machine::interrupt_flag() const {
+  return s_->interrupt_flag;
+}
+bool Machine::keyboard_in_service() const {
+  return s_->keyboard.in_service();
+}
+InterruptHandler Machine::vector(uint8_t n) const {
+  return s_->vectors[n];
+}
+size_t Machine::bios_keys_buffered() const {
+  return s_->bios_keys.size();
+}
+uint32_t Machine::heap_in_use() const {
+  return s_->heap.in_use();
+}
 
-void Machine::fail(const std::string& message) { throw MachineStop{1, message}; }
+void Machine::fail(const std::string& message) {
+  throw MachineStop{1, message};
+}
 
 void Machine::shutdown(int status) {
   State& s = *s_;
@@ -58,8 +84,12 @@ void Machine::shutdown(int status) {
   s.report([&](MachineObserver& o) { o.on_exit(s.now, status); });
 }
 
-MachineScope::MachineScope(Machine& machine) : previous_(current) { current = &machine; }
-MachineScope::~MachineScope() { current = previous_; }
+MachineScope::MachineScope(Machine& machine) : previous_(current) {
+  current = &machine;
+}
+MachineScope::~MachineScope() {
+  current = previous_;
+}
 
 Machine& current_machine() {
   if (current == nullptr) throw std::logic_error("a PC service was called with no machine running");

@@ -28,6 +28,9 @@ struct MachineStop {
   std::string message;  // printed as "palette-knight: <message>" when not empty
 };
 
+// The message of status 4: the game waits for a key and no keyboard byte will ever come.
+inline constexpr const char* kNoKeyLeftMessage = "keyboard script used up while waiting for a key";
+
 // What a 70 Hz refresh shows: the mode, the 64000 pixel indices and the DAC (6-bit values).
 struct Display {
   uint8_t mode;

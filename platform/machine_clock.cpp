@@ -2,6 +2,8 @@
 // fall inside the advance, in time order; wait_ms and wait_key are the game's ways to spend it.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/machine_state.h"
 
 namespace vpc {
@@ -75,7 +77,7 @@ void Machine::wait_key() {
   while (s.bios_keys.empty()) {
     const std::optional<StampedByte> next = s.keyboard.next();
     if (!next) {
-      if (s.host == nullptr) throw MachineStop{4, "keyboard script used up while waiting for a key"};
+      if (s.host == nullptr) throw MachineStop{4, kNoKeyLeftMessage};
       s.host->idle(*this);
       continue;
     }

@@ -6,9 +6,11 @@
 
 namespace vpc {
 
-std::string format_ms(Ticks t) {
-  const Ticks thousandths = (t * 1000 + kTicksPerMs / 2) / kTicksPerMs;
-  std::string text = fmt::format("{}.{:03}", thousandths / 1000, thousandths % 1000);
+std::string format_ms(Ticks t, int decimals) {
+  Ticks scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const Ticks units = (t * scale + kTicksPerMs / 2) / kTicksPerMs;
+  std::string text = fmt::format("{}.{:0{}}", units / scale, units % scale, decimals);
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
   return text;

@@ -18,11 +18,17 @@ uint32_t count_value(uint16_t written, bool bcd) {
 }
 
 // Counts of 1, which the chip does not allow in modes 2 and 3, run as 2.
-uint32_t usable(uint32_t count) { return std::max<uint32_t>(count, 2); }
+uint32_t usable(uint32_t count) {
+  return std::max<uint32_t>(count, 2);
+}
 
 // An odd count in mode 3 keeps the output high one clock longer than low.
-int64_t high_half(uint32_t count) { return (usable(count) + 1) / 2; }
-int64_t low_half(uint32_t count) { return usable(count) / 2; }
+int64_t high_half(uint32_t count) {
+  return (usable(count) + 1) / 2;
+}
+int64_t low_half(uint32_t count) {
+  return usable(count) / 2;
+}
 
 }  // namespace
 

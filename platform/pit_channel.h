@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/speaker_ports.h"
+
 namespace vpc {
 
-// The timer's input clock in Hz; clock number k falls at k / kPitHz seconds.
-constexpr int64_t kPitHz = 1'193'181;
-
+// Clock number k falls at k / kPitHz seconds.
 class PitChannel {
  public:
   static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();

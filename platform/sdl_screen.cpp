@@ -25,13 +25,16 @@ SdlScreen::VideoSubsystem::VideoSubsystem() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail_window("video");
 }
 
-SdlScreen::VideoSubsystem::~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+SdlScreen::VideoSubsystem::~VideoSubsystem() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const PixelSize size = initial_window_size(options.scale, options.aspect);
   const Uint32 flags =
-      SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0u);
+      SDL_WINDOW_RESIZABLE |
+      (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
   window_.reset(SDL_CreateWindow("Palette Knight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.w, size.h, flags));
   if (!window_) fail_window("window");

@@ -7,9 +7,9 @@
 namespace vpc {
 
 constexpr uint32_t kPitHz = 1'193'181;
-constexpr uint8_t kSpeakerGateAndData = 0x03;      // port 0x61 bits 0 and 1
+constexpr uint8_t kSpeakerGateAndData = 0x03;     // port 0x61 bits 0 and 1
 constexpr uint8_t kPitChannel2SquareWave = 0xB6;  // channel 2, low then high byte, mode 3
-constexpr uint16_t kLowestSoundingValue = 19;      // start_tone ignores values up to 18
+constexpr uint16_t kLowestSoundingValue = 19;     // start_tone ignores values up to 18
 
 struct SpeakerPorts {
   uint8_t pit_channel2 = 0;

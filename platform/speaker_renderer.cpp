@@ -17,9 +17,11 @@ namespace vpc {
 
 namespace {
 
-constexpr int kStepHalfSpan = 24;  // samples each side of a step; also the output's latency
+constexpr int kStepHalfSpan = kSpeakerLatencySamples;  // samples each side of a step
 constexpr int kStepSpan = 2 * kStepHalfSpan;
-constexpr int kStepPhases = 64;  // table rows per sample interval
+constexpr int kStepPhases = 64;   // table rows per sample interval
+constexpr int kRingSamples = 64;  // holds one whole step ahead of the next sample written
+static_assert(kRingSamples > kStepSpan);
 constexpr double kStepCutoffHz = 21000.0;
 constexpr double kKaiserBeta = 8.0;
 constexpr double kAmplitude = 0.45 * 32767.0;  // the cone's swing each side of rest
@@ -60,7 +62,8 @@ class StepTable {
       const double r = u / kStepHalfSpan;
       return sinc * bessel_i0(kKaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r)));
     };
-    for (int g = 1; g <= kGrid; ++g) integral[g] = integral[g - 1] + (kernel(g - 1) + kernel(g)) / 2;
+    for (int g = 1; g <= kGrid; ++g)
+      integral[g] = integral[g - 1] + (kernel(g - 1) + kernel(g)) / 2;
     for (int i = 0; i <= kStepPhases; ++i) {
       for (int j = 1; j <= kStepSpan; ++j) {
         const int g = (j * kStepPhases - i) * (kGridPerSample / kStepPhases);
@@ -137,7 +140,7 @@ struct SpeakerRenderer::State {
   int64_t horizon = 0;  // every clock before this one has been handled
   int drive = 0;        // the cone's drive: 0 at rest, +1 or -1 with the speaker data bit set
   int64_t emitted = 0;  // samples appended so far
-  std::array<double, 64> shortfall{};  // pending step shortfalls, by sample number modulo 64
+  std::array<double, kRingSamples> shortfall{};  // pending step shortfalls, by sample number
   ConeFilter cone;
 
   void apply(const PortWrite& w) {
@@ -166,12 +169,13 @@ struct SpeakerRenderer::State {
         static_cast<double>(clock * kSampleRate - q * kPitHz) / static_cast<double>(kPitHz);
     emit(q + 1, out);
     const StepTable& table = step_table();
-    for (int j = 1; j <= kStepSpan; ++j) shortfall[(q + j) % 64] += delta * table.shortfall(j, f);
+    for (int j = 1; j <= kStepSpan; ++j)
+      shortfall[(q + j) % kRingSamples] += delta * table.shortfall(j, f);
   }
 
   void emit(int64_t until_sample, std::vector<int16_t>& out) {
     for (; emitted < until_sample; ++emitted) {
-      double& pending = shortfall[emitted % 64];
+      double& pending = shortfall[emitted % kRingSamples];
       const double y = cone.process(drive + pending) * kAmplitude;
       pending = 0.0;
       out.push_back(static_cast<int16_t>(std::clamp(std::lround(y), -32768L, 32767L)));
@@ -179,16 +183,14 @@ struct SpeakerRenderer::State {
   }
 };
 
-static_assert(kStepSpan + 1 <= 64, "the shortfall ring must hold a whole step");
-
 SpeakerRenderer::SpeakerRenderer() : s_(std::make_unique<State>()) {}
 SpeakerRenderer::~SpeakerRenderer() = default;
 
 void SpeakerRenderer::port_write(Ticks t, uint16_t port, uint8_t value) {
   if (port != kPortPitControl && port != kPortPitChannel2 && port != kPortSpeakerControl) return;
   // A write takes effect at the first timer clock at or after it, never before what is rendered.
-  const int64_t clock = std::max(scale_ceil(std::max<Ticks>(t, 0), kPitHz, kTicksPerSecond),
-                                 s_->horizon);
+  const int64_t clock =
+      std::max(scale_ceil(std::max<Ticks>(t, 0), kPitHz, kTicksPerSecond), s_->horizon);
   s_->writes.push_back({clock, port, value});
 }
 

@@ -10,6 +10,9 @@
 namespace vpc {
 
 constexpr int kSampleRate = 48000;
+// The sound lags its port writes by this many samples: each band-limited step is centred this
+// far after the write, so every sample is final when render_until returns.
+constexpr int kSpeakerLatencySamples = 24;
 
 class SpeakerRenderer {
  public:

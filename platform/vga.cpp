@@ -9,7 +9,8 @@ Vga::Vga() : dac_(vga_default_palette()) {}
 
 void Vga::set_mode(uint8_t mode, bool keep_memory) {
   mode_ = mode;
-  if (mode == kModeGraphics && !keep_memory) memory_.fill(0);
+  if (mode != kModeGraphics) return;  // text mode shows neither the frame memory nor the DAC
+  if (!keep_memory) memory_.fill(0);
   dac_ = vga_default_palette();
   index_ = 0;
   component_ = 0;

@@ -15,8 +15,8 @@ class Vga {
  public:
   Vga();
 
-  // The BIOS mode set; mode 0x13 clears the frame memory unless keep_memory, and both modes
-  // load the default palette and reset the DAC's write position.
+  // The BIOS mode set. Mode 0x13 clears the frame memory (unless keep_memory), loads the
+  // default palette and resets the DAC's write position; text mode leaves them as they are.
   void set_mode(uint8_t mode, bool keep_memory);
   void set_write_index(uint8_t index);
   // Stores a 6-bit component at the write position and steps on, after blue to the next

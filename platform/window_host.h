@@ -8,9 +8,9 @@
 namespace vpc {
 
 struct WindowOptions {
-  int scale = 3;           // window size as a multiple of 320x240 (320x200 without aspect)
+  int scale = 3;  // window size as a multiple of 320x240 (320x200 without aspect)
   bool fullscreen = false;
-  bool aspect = true;      // 4:3 aspect correction
+  bool aspect = true;  // 4:3 aspect correction
 };
 
 // Opens the window (and, if it can, the sound device). Throws MachineStop status 1 with a

@@ -13,8 +13,12 @@ struct KeyEntry {
   PcKey key;
 };
 
-constexpr PcKey plain(uint8_t code) { return {code, false}; }
-constexpr PcKey grey(uint8_t code) { return {code, true}; }
+constexpr PcKey plain(uint8_t code) {
+  return {code, false};
+}
+constexpr PcKey grey(uint8_t code) {
+  return {code, true};
+}
 
 constexpr std::array kKeys = {
     KeyEntry{SDL_SCANCODE_ESCAPE, plain(0x01)},
@@ -135,7 +139,9 @@ std::optional<PcKey> pc_key(SDL_Scancode scancode) {
   return std::nullopt;
 }
 
-std::vector<uint8_t> make_bytes(PcKey key) { return bytes_with_code(key, key.code); }
+std::vector<uint8_t> make_bytes(PcKey key) {
+  return bytes_with_code(key, key.code);
+}
 
 std::vector<uint8_t> break_bytes(PcKey key) {
   return bytes_with_code(key, static_cast<uint8_t>(key.code | kScanBreakBit));

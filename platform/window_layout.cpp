@@ -6,9 +6,13 @@
 namespace vpc {
 namespace {
 
-int shown_height(bool aspect) { return aspect ? kAspectHeight : kPictureHeight; }
+int shown_height(bool aspect) {
+  return aspect ? kAspectHeight : kPictureHeight;
+}
 
-int ceil_div(int a, int b) { return (a + b - 1) / b; }
+int ceil_div(int a, int b) {
+  return (a + b - 1) / b;
+}
 
 // The largest whole factor that keeps `source * factor` within the texture limit.
 int upscale(int target, int source, int max_texture_size) {

@@ -17,7 +17,9 @@ static void move_words(uint8_t* destination, const uint8_t* source) {
   }
 }
 
-void show_buffer(const uint8_t* buffer) { move_words(video_memory(), buffer); }
+void show_buffer(const uint8_t* buffer) {
+  move_words(video_memory(), buffer);
+}
 
 void create_pages() {
   pages[kScreenPage] = video_memory();
@@ -36,7 +38,9 @@ void release_pages() {
   free_block(pages[kSparePage]);
 }
 
-void copy_page(Page destination, const uint8_t* source) { move_words(destination, source); }
+void copy_page(Page destination, const uint8_t* source) {
+  move_words(destination, source);
+}
 
 // Show the finished back page, then give the back page a clean copy of the stage picture.
 void present_frame() {

@@ -5,4 +5,6 @@
 
 // AX goes to the BIOS whole: AH = 0 is the set-mode function, AL the mode itself, so the bare
 // mode number is already the right AX.
-void set_video_mode(uint16_t mode) { bios_video_interrupt(mode); }
+void set_video_mode(uint16_t mode) {
+  bios_video_interrupt(mode);
+}

@@ -20,7 +20,9 @@ std::vector<uint8_t> pattern(int seed) {
   return bytes;
 }
 
-std::vector<uint8_t> bytes_of(const uint8_t* p) { return {p, p + kPageBytes}; }
+std::vector<uint8_t> filled(uint8_t value) {
+  return std::vector<uint8_t>(kPageBytes, value);
+}
 
 struct UploadCounter : vpc::MachineObserver {
   int uploads = 0;
@@ -68,7 +70,7 @@ TEST_F(PagesTest, BlackPaletteLeavesThePixelsAndTheOldOneRestoresThem) {
   uint8_t black[kPaletteBytes] = {};
   set_palette(black);
   EXPECT_THAT(machine.dac(), Each(0));
-  EXPECT_THAT(machine.vram(), ElementsAreArray(picture));
+  EXPECT_EQ(first_difference(machine.vram(), picture), "");
   set_palette(colours);
   EXPECT_THAT(machine.dac(), ElementsAreArray(colours));
 }
@@ -76,7 +78,7 @@ TEST_F(PagesTest, BlackPaletteLeavesThePixelsAndTheOldOneRestoresThem) {
 TEST_F(PagesTest, ShowBufferCopiesToTheScreenWithoutPages) {
   std::vector<uint8_t> picture = pattern(7);
   show_buffer(picture.data());
-  EXPECT_THAT(machine.vram(), ElementsAreArray(picture));
+  EXPECT_EQ(first_difference(machine.vram(), picture), "");
 }
 
 TEST_F(PagesTest, CreatedPagesAreClearedAndTheScreenIsUntouched) {
@@ -87,9 +89,9 @@ TEST_F(PagesTest, CreatedPagesAreClearedAndTheScreenIsUntouched) {
   EXPECT_EQ(machine.heap_in_use() - heap_before, 3u * kPageBytes);
   for (int n : {kBackPage, kBackgroundPage, kSparePage}) {
     SCOPED_TRACE(n);
-    EXPECT_THAT(bytes_of(pages[n]), Each(0));
+    EXPECT_EQ(first_difference({pages[n], kPageBytes}, filled(0)), "");
   }
-  EXPECT_THAT(machine.vram(), Each(0x42));
+  EXPECT_EQ(first_difference(machine.vram(), filled(0x42)), "");
 }
 
 TEST_F(PagesTest, PresentShowsTheBackPageThenRefreshesItFromTheBackground) {
@@ -100,17 +102,17 @@ TEST_F(PagesTest, PresentShowsTheBackPageThenRefreshesItFromTheBackground) {
   std::memcpy(pages[kBackgroundPage], background.data(), kPageBytes);
 
   present_frame();
-  EXPECT_THAT(machine.vram(), ElementsAreArray(back));
-  EXPECT_THAT(bytes_of(pages[kBackPage]), ElementsAreArray(background));
+  EXPECT_EQ(first_difference(machine.vram(), back), "");
+  EXPECT_EQ(first_difference({pages[kBackPage], kPageBytes}, background), "");
 
   // Something drawn now reaches the screen with the next frame and is gone from the back page.
   pages[kBackPage][320 * 10 + 10] ^= 0xFF;
   present_frame();
   EXPECT_EQ(machine.vram()[320 * 10 + 10], background[320 * 10 + 10] ^ 0xFF);
-  EXPECT_THAT(bytes_of(pages[kBackPage]), ElementsAreArray(background));
+  EXPECT_EQ(first_difference({pages[kBackPage], kPageBytes}, background), "");
 
   present_frame();
-  EXPECT_THAT(machine.vram(), ElementsAreArray(background));
+  EXPECT_EQ(first_difference(machine.vram(), background), "");
 }
 
 TEST_F(PagesTest, NothingSurvivesReleaseAndCreate) {
@@ -124,7 +126,7 @@ TEST_F(PagesTest, NothingSurvivesReleaseAndCreate) {
   create();
   for (int n : {kBackPage, kBackgroundPage, kSparePage}) {
     SCOPED_TRACE(n);
-    EXPECT_THAT(bytes_of(pages[n]), Each(0));
+    EXPECT_EQ(first_difference({pages[n], kPageBytes}, filled(0)), "");
   }
 }
 

@@ -29,10 +29,11 @@ class SpriteBankTest : public MachineTest {
 TEST_F(SpriteBankTest, BlockComesFromTheFileSizeAndTheRestOfTheFileIsIgnored) {
   std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   dir.write("long.img", sprite_file(3, 2, pixels));
+  uint32_t heap_before = machine.heap_in_use();
   load_sprite(17, "long.img", 4 + 6);
   EXPECT_EQ(sprite_sizes[17].width, 3);
   EXPECT_EQ(sprite_sizes[17].height, 2);
-  EXPECT_EQ(machine.heap_in_use(), 6u);
+  EXPECT_EQ(machine.heap_in_use() - heap_before, 6u);
   EXPECT_THAT(std::vector<uint8_t>(sprite_pixels[17], sprite_pixels[17] + 6),
               ElementsAreArray({1, 2, 3, 4, 5, 6}));
 }
@@ -54,7 +55,7 @@ TEST_F(SpriteBankTest, DrawSizeIsTheHeaderOnlyWhenItFitsTheBlock) {
     bool drawable;
   };
   const Case cases[] = {
-      {6, 4, 24, true},  {6, 4, 30, true},  {6, 4, 23, false}, {-6, -4, 24, false},
+      {6, 4, 24, true},   {6, 4, 30, true}, {6, 4, 23, false}, {-6, -4, 24, false},
       {-1, 3, 24, false}, {0, 5, 24, true}, {0, 0, 0, true},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,68 @@
+// A fresh virtual PC per test, reading its files from a temporary folder of fixtures.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+class TempDir {
+ public:
+  TempDir() {
+    static int counter = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("pk-input-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Where two byte sequences first differ ("" when they are the same), for short failure output.
+inline std::string first_difference(std::span<const uint8_t> actual,
+                                    std::span<const uint8_t> expected) {
+  if (actual.size() != expected.size())
+    return "size " + std::to_string(actual.size()) + " vs " + std::to_string(expected.size());
+  for (size_t i = 0; i < actual.size(); i++)
+    if (actual[i] != expected[i])
+      return "byte " + std::to_string(i) + " (x " + std::to_string(i % 320) + ", y " +
+             std::to_string(i / 320) + "): " + std::to_string(actual[i]) + " vs " +
+             std::to_string(expected[i]);
+  return "";
+}
+
+// The stop with which a call ends the run (a failed test when it returns normally).
+template <class Call>
+vpc::MachineStop stop_of(Call call) {
+  try {
+    call();
+  } catch (const vpc::MachineStop& stop) {
+    return stop;
+  }
+  ADD_FAILURE() << "the run went on";
+  return {-1, ""};
+}
+
+class MachineTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  vpc::Machine machine{dir.path()};
+  vpc::MachineScope scope{machine};
+};

@@ -1,0 +1,62 @@
+// Where the picture goes in windows of several sizes, with and without aspect correction, and
+// the whole factors of the sharp stage before the smooth scale.
+#include <gtest/gtest.h>
+
+#include "platform/window_layout.h"
+
+namespace vpc {
+namespace {
+
+struct LayoutCase {
+  PixelSize window;
+  bool aspect;
+  int max_texture;
+  ScreenLayout expected;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.window.w << "x" << c.window.h << (c.aspect ? " aspect" : " square") << " max "
+      << c.max_texture;
+}
+
+class Layout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, FitsLetterboxesAndPicksWholeFactors) {
+  const LayoutCase& c = GetParam();
+  const ScreenLayout got = screen_layout(c.window, c.aspect, c.max_texture);
+  const PixelRect& p = got.picture;
+  EXPECT_EQ(got, c.expected) << "got " << p.x << "," << p.y << " " << p.w << "x" << p.h << " up "
+                             << got.upscale_x << "x" << got.upscale_y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Layout,
+    testing::Values(
+        // The default windows: 4:3 needs a smooth vertical step (200*4 down to 720), 8:5 none.
+        LayoutCase{{960, 720}, true, 8192, {{0, 0, 960, 720}, 3, 4}},
+        LayoutCase{{960, 600}, false, 8192, {{0, 0, 960, 600}, 3, 3}},
+        LayoutCase{{320, 200}, false, 8192, {{0, 0, 320, 200}, 1, 1}},
+        LayoutCase{{320, 240}, true, 8192, {{0, 0, 320, 240}, 1, 2}},
+        // Wide screens: bars left and right.
+        LayoutCase{{1920, 1080}, true, 8192, {{240, 0, 1440, 1080}, 5, 6}},
+        LayoutCase{{1920, 1080}, false, 8192, {{96, 0, 1728, 1080}, 6, 6}},
+        // Tall windows: bars above and below, the odd pixel below.
+        LayoutCase{{1000, 700}, false, 8192, {{0, 37, 1000, 625}, 4, 4}},
+        LayoutCase{{640, 1000}, true, 8192, {{0, 260, 640, 480}, 2, 3}},
+        // A height that is not a whole ratio step rounds to the nearest pixel.
+        LayoutCase{{1001, 2000}, true, 8192, {{0, 624, 1001, 751}, 4, 4}},
+        // A minimised window shows nothing.
+        LayoutCase{{0, 0}, true, 8192, {{0, 0, 0, 0}, 1, 1}},
+        // The sharp stage stays within the largest texture the renderer takes.
+        LayoutCase{{4000, 3000}, true, 2048, {{0, 0, 4000, 3000}, 6, 10}},
+        LayoutCase{{4000, 3000}, true, 100, {{0, 0, 4000, 3000}, 1, 1}}));
+
+TEST(InitialWindowSize, IsTheScaleTimesTheShownShape) {
+  EXPECT_EQ(initial_window_size(3, true), (PixelSize{960, 720}));
+  EXPECT_EQ(initial_window_size(3, false), (PixelSize{960, 600}));
+  EXPECT_EQ(initial_window_size(1, false), (PixelSize{320, 200}));
+  EXPECT_EQ(initial_window_size(2, true), (PixelSize{640, 480}));
+}
+
+}  // namespace
+}  // namespace vpc

@@ -1,0 +1,92 @@
+// assetgen: draws every data file of Palette Knight into a folder (`assetgen --out DIR`), and
+// with --preview DIR also the sheets for checking the art by eye.
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "tools/assetgen/beast.h"
+#include "tools/assetgen/data_files.h"
+#include "tools/assetgen/font.h"
+#include "tools/assetgen/knight.h"
+#include "tools/assetgen/pictures.h"
+#include "tools/assetgen/preview.h"
+#include "tools/assetgen/sound.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace assetgen;
+
+struct Options {
+  fs::path out;
+  std::optional<fs::path> preview;
+};
+
+Options parse(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if ((arg == "--out" || arg == "--preview") && i + 1 < argc) {
+      (arg == "--out" ? options.out : options.preview.emplace()) = argv[++i];
+    } else {
+      throw std::invalid_argument(fmt::format("unknown or incomplete option '{}'", arg));
+    }
+  }
+  if (options.out.empty()) throw std::invalid_argument("--out DIR is required");
+  return options;
+}
+
+// The game reads each sprite file with a size fixed in its code.
+constexpr std::array<int, 17> sprite_file_sizes = {1540, 2308, 2308, 1732, 1732, 1732,
+                                                   2116, 2292, 2084, 2292, 2692, 2308,
+                                                   2644, 2644, 2644, 2644, 3124};
+
+void write_sprite(const fs::path& path, const Image& sprite, int expected_size) {
+  std::vector<uint8_t> bytes = encode_sprite(sprite);
+  if (static_cast<int>(bytes.size()) != expected_size)
+    throw std::logic_error(fmt::format("{}: {} bytes drawn, the game reads {}", path.string(),
+                                       bytes.size(), expected_size));
+  write_file(path, bytes);
+}
+
+void write_data(const fs::path& out, const Artwork& art) {
+  fs::create_directories(out);
+  write_file(out / "logo.pcx", encode_pcx(art.title.image, art.title.palette));
+  write_file(out / "stage.pcx", encode_pcx(art.meadow.image, art.meadow.palette));
+  write_file(out / "stage1.pcx", encode_pcx(art.castle.image, art.castle.palette));
+  for (std::size_t i = 0; i < art.hero.size(); ++i)
+    write_sprite(out / fmt::format("hero{:02}.img", i + 1), art.hero[i], sprite_file_sizes[i]);
+  for (std::size_t i = 0; i < art.beast.size(); ++i)
+    write_sprite(out / fmt::format("mons{:02}.img", i + 1), art.beast[i],
+                 sprite_file_sizes[art.hero.size() + i]);
+  write_file(out / "ENG.FNT", font_bytes());
+  write_file(out / "OK.SND", hit_sound_bytes());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    Options options = parse(argc, argv);
+    Artwork art{{}, meadow_at_dawn(), castle_at_dusk(), knight_sprites(), beast_sprites()};
+    art.title = title_screen(art.hero[0], art.beast[0]);
+    write_data(options.out, art);
+    if (options.preview) {
+      fs::create_directories(*options.preview);
+      write_previews(*options.preview, art);
+    }
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "assetgen: %s\nusage: assetgen --out DIR [--preview DIR]\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "assetgen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
