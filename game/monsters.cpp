@@ -46,6 +46,6 @@ void update_monsters(StageState& stage) {
 // The others move but are never drawn or tested. The rectangle is recorded even while the
 // monster is wholly off the screen.
 void draw_monster(const StageState& stage) {
-  place_sprite(kMonsterHitSlot, stage.monster_frame[kDrawnMonster],
-               stage.monster_x[kDrawnMonster], kMonsterY);
+  place_sprite(kMonsterHitSlot, stage.monster_frame[kDrawnMonster], stage.monster_x[kDrawnMonster],
+               kMonsterY);
 }

@@ -1,5 +1,6 @@
 // Hand-made PCX files: a header with the fields the decoder reads, a code stream and a palette.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,7 @@ inline void put_word(std::vector<uint8_t>& bytes, int offset, int value) {
 }
 
 inline std::vector<uint8_t> pcx_bytes(const PcxFile& file) {
-  std::vector<uint8_t> bytes(128, 0);
+  std::vector<uint8_t> bytes(128 + file.stream.size() + 1 + 768, 0);
   bytes[0] = 0x0A;  // manufacturer
   bytes[1] = 5;     // version
   bytes[2] = 1;     // run-length encoding
@@ -32,9 +33,9 @@ inline std::vector<uint8_t> pcx_bytes(const PcxFile& file) {
   put_word(bytes, 10, file.y_max);
   bytes[65] = 1;  // planes
   put_word(bytes, 66, file.bytes_per_line);
-  bytes.insert(bytes.end(), file.stream.begin(), file.stream.end());
-  bytes.push_back(file.marker);
-  bytes.insert(bytes.end(), file.palette.begin(), file.palette.end());
+  std::copy(file.stream.begin(), file.stream.end(), bytes.begin() + 128);
+  bytes[128 + file.stream.size()] = file.marker;
+  std::copy(file.palette.begin(), file.palette.end(), bytes.end() - 768);
   return bytes;
 }
 

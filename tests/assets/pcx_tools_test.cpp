@@ -89,6 +89,31 @@ TEST_P(PcxToolsTest, PillowPictureMatchesItsOwnReading) {
   EXPECT_TRUE(decode(p.width, p.height) == indices);
 }
 
+// The game's own pictures, as the asset generator wrote them, read the same by ImageMagick.
+TEST(PcxGameFilesTest, GamePicturesMatchImageMagicksReading) {
+  const char* data = std::getenv("PK_DATA_DIR");
+  if (!data) GTEST_SKIP() << "PK_DATA_DIR is not set";
+  if (!run("command -v convert >/dev/null 2>&1")) GTEST_SKIP() << "ImageMagick is not installed";
+  for (const char* name : {"logo.pcx", "stage.pcx", "stage1.pcx"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    std::filesystem::path path = std::filesystem::path(data) / name;
+    std::filesystem::path rgb_path = dir.path() / "pic.rgb";
+    ASSERT_TRUE(run("convert '" + path.string() + "' -depth 8 rgb:'" + rgb_path.string() + "'"));
+    std::vector<uint8_t> file = read_all(path);
+    std::vector<uint8_t> rgb = read_all(rgb_path);
+    ASSERT_EQ(rgb.size(), 3u * kPageBytes);
+    vpc::Machine machine(data);
+    vpc::MachineScope scope(machine);
+    load_picture_to_screen(name);
+    const uint8_t* colours = file.data() + file.size() - 768;
+    std::vector<uint8_t> decoded_rgb;
+    for (uint8_t index : machine.vram())
+      decoded_rgb.insert(decoded_rgb.end(), colours + 3 * index, colours + 3 * index + 3);
+    EXPECT_TRUE(decoded_rgb == rgb);
+  }
+}
+
 const ToolPicture kToolPictures[] = {
     {"full_screen", 320, 200}, {"small", 64, 40}, {"medium", 100, 60}};
 

@@ -88,29 +88,26 @@ TEST(Contact, AttackKillsMonsterThreeAndItComesBackAt320) {
 
   // The dying monster counts on from the pose it had and keeps walking until the count
   // passes 16; in that frame it stands at 320, drawn from the empty slot 17.
+  const Placed attack[] = {{7, -12, 118},  {8, -12, 118},  {9, -12, 118},
+                           {10, -12, 118}, {11, -12, 118}, {0, 0, 130}};
+  auto hero_at = [&](int k) { return k - c <= 6 ? attack[k - c - 1] : Placed{0, 0, 130}; };
   int16_t sprite = walking_monster(c).sprite;
   int hits = 1;
   int k = c + 1;
-  const Placed attack[] = {{7, -12, 118}, {8, -12, 118}, {9, -12, 118},
-                           {10, -12, 118}, {11, -12, 118}, {0, 0, 130}};
-  for (;; k++) {
+  for (; sprite < 17; k++) {
     sprite++;
     SCOPED_TRACE("frame " + std::to_string(k));
     const Placed monster{sprite, static_cast<int16_t>(sprite > 16 ? 320 : 370 - 2 * k), 132};
-    const Placed hero = k - c <= 6 ? attack[k - c - 1] : Placed{0, 0, 130};
     const Frame& f = frames[k - 1];
     const std::vector<Text> texts = f.hit ? energy_display(500 - hits) : std::vector<Text>{};
     hits += f.hit ? 1 : 0;
     EXPECT_EQ(differences(run.picture_of(f).pixels,
-                          composer.stage("stage.pcx", monster, hero, texts)),
+                          composer.stage("stage.pcx", monster, hero_at(k), texts)),
               "");
-    if (sprite > 16) break;
   }
-  EXPECT_EQ(sprite, 17);
-  k++;
   ASSERT_FALSE(frames[k - 1].hit);
   EXPECT_EQ(differences(run.picture_of(frames[k - 1]).pixels,
-                        composer.stage("stage.pcx", Placed{12, 318, 132}, Placed{0, 0, 130})),
+                        composer.stage("stage.pcx", Placed{12, 318, 132}, hero_at(k))),
             "")
       << "it walks in again from 318";
 }
@@ -122,20 +119,19 @@ TEST(Contact, BonusWrappedNegativeEndsTheStageWithGameOver) {
   KeyPlan plan(folder);
   plan.at_frame(1, "down g");
   GameRun run;
+  int answered = 0;
   for (int round = 0; round < 6; round++) {
     run = plan.probe(80000);
     const std::vector<Frame> frames = run.stage_frames(1);
     ASSERT_FALSE(frames.empty());
     if (frames.back().game_over) break;
-    // The first hit of the latest contact not yet answered.
     int first = 0;
-    for (size_t i = frames.size(); i-- > 1;)
-      if (frames[i].hit && !frames[i - 1].hit && static_cast<int>(i) + 1 > first) {
-        first = static_cast<int>(i) + 1;
-      }
-    ASSERT_GT(first, 0) << "no contact to answer";
+    for (size_t i = answered; i < frames.size() && first == 0; i++)
+      if (frames[i].hit && (i == 0 || !frames[i - 1].hit)) first = static_cast<int>(i) + 1;
+    ASSERT_GT(first, 0) << "no contact left to answer";
     plan.at_frame(first + 1, "down space");
     plan.at_frame(first + 2, "up space");
+    answered = first;
   }
   ASSERT_TRUE(run.stage_frames(1).back().game_over);
   // Stage two starts afresh, with G counted as up and the energy at 500.
@@ -163,10 +159,9 @@ TEST(Contact, BonusWrappedNegativeEndsTheStageWithGameOver) {
   const std::vector<Frame> second_stage = run.stage_frames(2);
   const std::vector<int> hits = hit_frames(second_stage);
   ASSERT_FALSE(hits.empty());
-  const auto first_hit = composer.stage("stage1.pcx", std::nullopt, Placed{17, 0, 0},
-                                        energy_display(500));
-  EXPECT_EQ(text_rows(run.picture_of(second_stage[hits.front() - 1]).pixels),
-            text_rows(first_hit));
+  const auto first_hit =
+      composer.stage("stage1.pcx", std::nullopt, Placed{17, 0, 0}, energy_display(500));
+  EXPECT_EQ(text_rows(run.picture_of(second_stage[hits.front() - 1]).pixels), text_rows(first_hit));
 }
 
 }  // namespace

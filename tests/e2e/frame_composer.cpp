@@ -67,8 +67,8 @@ std::string differences(const std::vector<uint8_t>& actual, const std::vector<ui
   }
   if (count == 0) return "";
   return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first % 320) +
-         ", " + std::to_string(first / 320) + "): " + std::to_string(actual[first]) + " instead of " +
-         std::to_string(expected[first]);
+         ", " + std::to_string(first / 320) + "): " + std::to_string(actual[first]) +
+         " instead of " + std::to_string(expected[first]);
 }
 
 }  // namespace e2e

@@ -22,7 +22,9 @@ std::string env(const char* name) {
   return value;
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string shell_quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
 
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -156,7 +158,9 @@ Picture GameRun::picture_at(double ms) const {
 
 // Refreshes come every 1/70 s, so one falls in the first 25 ms of every frame's display, and
 // the next frame is presented 50 ms or more after this one.
-Picture GameRun::picture_of(const Frame& frame) const { return picture_at(frame.present.value() + 25); }
+Picture GameRun::picture_of(const Frame& frame) const {
+  return picture_at(frame.present.value() + 25);
+}
 
 RunFolder::RunFolder(const std::string& name)
     : path_(fs::temp_directory_path() / ("pk-e2e-" + name + "-" + std::to_string(getpid()))) {
@@ -164,7 +168,9 @@ RunFolder::RunFolder(const std::string& name)
   fs::create_directories(path_);
 }
 
-RunFolder::~RunFolder() { fs::remove_all(path_); }
+RunFolder::~RunFolder() {
+  fs::remove_all(path_);
+}
 
 GameRun run_game(const RunFolder& folder, const std::string& script, const RunOptions& options) {
   static int runs = 0;
@@ -172,16 +178,16 @@ GameRun run_game(const RunFolder& folder, const std::string& script, const RunOp
   fs::create_directories(dir);
   std::ofstream(dir / "keys.txt") << script;
   GameRun run;
-  std::string command = quoted(env("PK_BINARY")) + " --headless --data " +
-                        quoted(env("PK_DATA_DIR")) + " --keys " + quoted(dir / "keys.txt") +
-                        " --trace " + quoted(dir / "trace.jsonl");
+  std::string command =
+      shell_quoted(env("PK_BINARY")) + " --headless --data " + shell_quoted(env("PK_DATA_DIR")) +
+      " --keys " + shell_quoted(dir / "keys.txt") + " --trace " + shell_quoted(dir / "trace.jsonl");
   if (options.until_ms) command += " --until " + std::to_string(*options.until_ms);
   if (options.capture) {
     run.capture_dir = dir / "capture";
     fs::create_directories(run.capture_dir);
-    command += " --capture " + quoted(run.capture_dir);
+    command += " --capture " + shell_quoted(run.capture_dir);
   }
-  command += " 2>" + quoted(dir / "stderr.txt");
+  command += " 2>" + shell_quoted(dir / "stderr.txt");
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.errors = read_text(dir / "stderr.txt");

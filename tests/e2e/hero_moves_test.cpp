@@ -9,7 +9,7 @@
 namespace e2e {
 namespace {
 
-const int16_t kJumpHeights[16] = {123, 116, 110, 104, 100, 96, 94, 92,
+const int16_t kJumpHeights[16] = {123, 116, 110, 104, 100, 96,  94,  92,
                                   94,  96,  100, 104, 110, 116, 123, 130};
 
 // Compares the pictures of stage-one frames first, first + 1, ... with the hero given for each.

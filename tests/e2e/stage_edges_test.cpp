@@ -48,10 +48,10 @@ TEST(StageEdges, RightHeldLeavesBothStagesAtTheRightEdge) {
     EXPECT_EQ(differences(run.picture_of(last).pixels, expected), "");
   }
   // Until the second stage presents, the screen keeps the first stage's last frame.
-  const Frame& second_first = run.stage_frames(2).front();
+  const Frame second_first = run.stage_frames(2).front();
   const Picture kept = run.picture_at(second_first.present.value() - 1);
-  EXPECT_EQ(differences(kept.pixels, composer.stage("stage.pcx", walking_monster(74),
-                                                    Placed{74 % 7, 296, 130})),
+  EXPECT_EQ(differences(kept.pixels,
+                        composer.stage("stage.pcx", walking_monster(74), Placed{74 % 7, 296, 130})),
             "");
 
   ASSERT_GE(run.trace.size(), 2u);
@@ -86,8 +86,8 @@ TEST(StageEdges, LeftStopsAtMinusFourAndBothArrowsStandAt296) {
     Placed hero;
   };
   const Expected expected[] = {
-      {1, {6, -4, 130}},  {2, {6, -4, 130}},  {4, {6, -4, 130}},  {5, {0, 0, 130}},
-      {6, {1, 4, 130}},   {79, {4, 296, 130}}, {80, {4, 296, 130}}, {84, {4, 296, 130}},
+      {1, {6, -4, 130}}, {2, {6, -4, 130}},   {4, {6, -4, 130}},   {5, {0, 0, 130}},
+      {6, {1, 4, 130}},  {79, {4, 296, 130}}, {80, {4, 296, 130}}, {84, {4, 296, 130}},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE("frame " + std::to_string(e.frame));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "game_tables.h"
 
 namespace {
@@ -14,6 +16,10 @@ struct HitCase {
   HitRect other;  // placed in slot 4
   int16_t expected;
 };
+
+void PrintTo(const HitCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 constexpr HitRect kHero{100, 130, 131, 177};
 
@@ -45,7 +51,8 @@ TEST_P(FindHit, ComparesStrictly) {
   EXPECT_EQ(find_hit(4), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rectangles, FindHit, testing::ValuesIn(kHitCases));
+INSTANTIATE_TEST_SUITE_P(Rectangles, FindHit, testing::ValuesIn(kHitCases),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 class FindHitSlots : public StageTest {};
 

@@ -3,6 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "game/energy.h"
 #include "game/hero.h"
 #include "game/monsters.h"
@@ -36,3 +39,18 @@ class StageTest : public testing::Test {
 
   StageState stage{};
 };
+
+// A readable test name from a case's description: its words run together, capitalised.
+inline std::string case_name(const char* what) {
+  std::string name;
+  bool capital = true;
+  for (const char* p = what; *p; p++) {
+    if (std::isalnum(static_cast<unsigned char>(*p))) {
+      name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+      capital = false;
+    } else {
+      capital = true;
+    }
+  }
+  return name;
+}

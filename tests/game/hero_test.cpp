@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "game_tables.h"
@@ -79,6 +81,10 @@ struct WrapCase {
   int16_t after;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) {
+  *os << c.before << " -> " << c.after;
+}
+
 class WalkWrap : public StageTest, public testing::WithParamInterface<WrapCase> {};
 
 TEST_P(WalkWrap, KeepsTheCycleInZeroToSix) {
@@ -90,7 +96,12 @@ TEST_P(WalkWrap, KeepsTheCycleInZeroToSix) {
 INSTANTIATE_TEST_SUITE_P(Frames, WalkWrap,
                          testing::Values(WrapCase{7, 0}, WrapCase{-1, 6}, WrapCase{0, 0},
                                          WrapCase{6, 6}, WrapCase{10, 0}, WrapCase{11, 0},
-                                         WrapCase{12, 0}));
+                                         WrapCase{12, 0}),
+                         [](const auto& info) {
+                           const int before = info.param.before;
+                           return before < 0 ? "FromMinus" + std::to_string(-before)
+                                             : "From" + std::to_string(before);
+                         });
 
 class HeroAttack : public StageTest {};
 
@@ -142,7 +153,7 @@ TEST_F(HeroAttack, DuringAJumpSlotElevenIsDrawnShifted) {
   EXPECT_EQ(stage.attack_frame, 8) << "the sequence still advances";
 }
 
-const int16_t kJumpHeights[kJumpSteps] = {123, 116, 110, 104, 100, 96, 94, 92,
+const int16_t kJumpHeights[kJumpSteps] = {123, 116, 110, 104, 100, 96,  94,  92,
                                           94,  96,  100, 104, 110, 116, 123, 130};
 
 class HeroJump : public StageTest {};

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
+#include "game_tables.h"
 #include "platform/machine.h"
 #include "video/palette.h"
 
@@ -22,6 +25,10 @@ struct FadeCase {
   std::vector<uint8_t> first_bytes;  // the rest of the palette is 0
   std::vector<uint16_t> counts;      // what each pass returns
 };
+
+void PrintTo(const FadeCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 const FadeCase kFadeCases[] = {
     {"all black fades in one pass", {}, {768}},
@@ -47,7 +54,8 @@ TEST_P(Fade, CountsZerosAsThePassFindsThem) {
   EXPECT_EQ(uploads.uploads, static_cast<int>(c.counts.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Palettes, Fade, testing::ValuesIn(kFadeCases));
+INSTANTIATE_TEST_SUITE_P(Palettes, Fade, testing::ValuesIn(kFadeCases),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 TEST(FadeFull, BrightestValueTakesSixtyFourPasses) {
   vpc::Machine machine;

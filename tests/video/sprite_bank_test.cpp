@@ -1,6 +1,8 @@
 // Loading the sprite bank from its files: the header as it stands, the block from the file size.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 #include "machine_fixture.h"
 #include "video/sprite_bank.h"
 
@@ -10,10 +12,9 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
 std::vector<uint8_t> sprite_file(int16_t width, int16_t height, std::vector<uint8_t> pixels) {
-  std::vector<uint8_t> bytes = {static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
-                                static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8)};
-  bytes.insert(bytes.end(), pixels.begin(), pixels.end());
-  return bytes;
+  pixels.insert(pixels.begin(), {static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
+                                 static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8)});
+  return pixels;
 }
 
 struct OpenLog : vpc::MachineObserver {
@@ -114,6 +115,26 @@ TEST_F(SpriteBankTest, LoadersFillSlotsZeroToSixteenInFileOrder) {
 
   release_sprites();
   EXPECT_EQ(machine.heap_in_use(), heap_before);
+}
+
+// The sprite files the asset generator wrote: each header fits its block exactly.
+TEST(SpriteBankGameFilesTest, EveryGameSpriteIsDrawableWhole) {
+  const char* data = std::getenv("PK_DATA_DIR");
+  if (!data) GTEST_SKIP() << "PK_DATA_DIR is not set";
+  vpc::Machine machine(data);
+  vpc::MachineScope scope(machine);
+  load_hero_sprites();
+  load_monster_sprites();
+  int pixels = 0;
+  for (int slot = 0; slot < 17; slot++) {
+    SCOPED_TRACE(slot);
+    pixels += sprite_sizes[slot].width * sprite_sizes[slot].height;
+    EXPECT_GT(sprite_sizes[slot].width, 0);
+    EXPECT_EQ(sprite_draw_size(static_cast<int16_t>(slot)).width, sprite_sizes[slot].width);
+    EXPECT_EQ(sprite_draw_size(static_cast<int16_t>(slot)).height, sprite_sizes[slot].height);
+  }
+  EXPECT_EQ(pixels, 38768);  // every block filled exactly
+  release_sprites();
 }
 
 }  // namespace

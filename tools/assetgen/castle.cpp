@@ -18,10 +18,10 @@ constexpr int moon = 98;  // shadow, lit
 constexpr int mountain = 100, mountain_count = 4;
 constexpr int stone = 104, stone_count = 8;  // dark to sunlit
 constexpr int mortar = 112;
-constexpr int roof = 116;  // 4: shadow to lit
+constexpr int roof = 116;          // 4: shadow to lit
 constexpr int window_light = 120;  // glow, frame
 constexpr int cobble = 124, cobble_count = 6;
-constexpr int gate = 132;  // dark opening, portcullis bars
+constexpr int gate = 132;     // dark opening, portcullis bars
 constexpr int pennant = 134;  // shadow, lit
 
 Palette castle_palette() {
@@ -33,7 +33,7 @@ Palette castle_palette() {
   p[moon] = {40, 40, 46};
   p[moon + 1] = {62, 62, 56};
   blend(p, mountain, mountain_count, {{10, 6, 20}, {22, 10, 28}});
-  blend(p, stone, stone_count, {{8, 6, 16}, {18, 14, 26}, {32, 22, 32}, {50, 32, 30}});
+  blend(p, stone, stone_count, {{8, 7, 14}, {20, 17, 24}, {34, 28, 30}, {52, 40, 32}});
   p[mortar] = {6, 4, 12};
   blend(p, roof, 4, {{8, 6, 22}, {28, 18, 42}});
   p[window_light] = {63, 52, 18};
@@ -93,8 +93,12 @@ double tower_light(int x, double left, double right) {
   double u = (x + 0.5 - left) / (right - left);
   return std::clamp(0.85 - 1.1 * u, 0.05, 1.0);
 }
-double left_tower_light(int x, int) { return tower_light(x, 16.0, 74.0); }
-double keep_light(int x, int) { return tower_light(x, 262.0, 318.0); }
+double left_tower_light(int x, int) {
+  return tower_light(x, 16.0, 74.0);
+}
+double keep_light(int x, int) {
+  return tower_light(x, 262.0, 318.0);
+}
 double wall_light(int x, int y) {
   return std::clamp(0.55 - (x - 70) / 400.0 - (y - 100) / 200.0, 0.1, 1.0);
 }
@@ -147,7 +151,7 @@ void draw_castle(Image& image) {
 
   stone_wall(image, 262, 36, 318, 162, keep_light);
   battlements(image, 260, 319, 29, keep_light);
-  conical_roof(image, 262.0, 318.0, 30, 2);
+  conical_roof(image, 262.0, 318.0, 30, 12);
   lit_window(image, 282, 60, 8);
   lit_window(image, 296, 100, 8);
   lit_window(image, 276, 128, 8);

@@ -18,6 +18,8 @@ std::vector<uint8_t> encode_sprite(const Image& sprite);
 void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The palette entry as the game stores it in a PCX file: 8-bit, so that >> 2 gives v back.
-constexpr uint8_t to_8bit(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+constexpr uint8_t to_8bit(uint8_t v) {
+  return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
 
 }  // namespace assetgen

@@ -146,8 +146,7 @@ void outline(Image& image, uint8_t colour) {
 Image mirrored(const Image& image) {
   Image result(image.width(), image.height());
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      result.set(image.width() - 1 - x, y, image.get(x, y));
+    for (int x = 0; x < image.width(); ++x) result.set(image.width() - 1 - x, y, image.get(x, y));
   return result;
 }
 
@@ -156,7 +155,8 @@ void stamp(Image& image, int x, int y, std::span<const std::string_view> rows,
   for (std::size_t v = 0; v < rows.size(); ++v) {
     const std::string_view row = rows[v];
     for (std::size_t u = 0; u < row.size(); ++u) {
-      auto ink = std::find_if(inks.begin(), inks.end(), [&](const Ink& i) { return i.key == row[u]; });
+      auto ink =
+          std::find_if(inks.begin(), inks.end(), [&](const Ink& i) { return i.key == row[u]; });
       if (ink == inks.end()) continue;
       int column = flip ? static_cast<int>(row.size() - 1 - u) : static_cast<int>(u);
       image.set(x + column, y + static_cast<int>(v), ink->colour);

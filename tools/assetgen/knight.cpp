@@ -55,7 +55,9 @@ Point along(Point from, double degrees_from_down, double length) {
   return {from.x + std::sin(a) * length, from.y + std::cos(a) * length};
 }
 
-Point hip_joint(Point hip, bool front) { return {hip.x + (front ? 1.0 : -1.0), hip.y + 1.0}; }
+Point hip_joint(Point hip, bool front) {
+  return {hip.x + (front ? 1.0 : -1.0), hip.y + 1.0};
+}
 
 Point foot(Point hip, const Limb& leg, bool front) {
   return along(along(hip_joint(hip, front), leg.upper, thigh), leg.lower, shin);
@@ -146,7 +148,7 @@ constexpr std::string_view helmet_rows[] = {
     ".ddmmmmdd..",  //
     "..gGGGgg...",  //
 };
-constexpr Ink helmet_inks[] = {{'h', steel[3]}, {'l', steel[2]}, {'m', steel[1]},
+constexpr Ink helmet_inks[] = {{'h', steel[3]}, {'l', steel[2]},     {'m', steel[1]},
                                {'d', steel[0]}, {'k', ink::outline}, {'g', gold[1]},
                                {'G', gold[2]}};
 
@@ -160,16 +162,21 @@ void draw_knight(Image& image, const Pose& pose, Point hip) {
   draw_leg(image, hip, pose.back_leg, false);
 
   Mask plume(image);
-  plume.capsule({shoulders.x - 0.5, shoulders.y - 9.5}, {shoulders.x - 4.0, shoulders.y - 11.3}, 1.7)
+  plume
+      .capsule({shoulders.x - 0.5, shoulders.y - 9.5}, {shoulders.x - 4.0, shoulders.y - 11.3}, 1.7)
       .capsule({shoulders.x - 4.0, shoulders.y - 11.3}, {shoulders.x - 7.5, shoulders.y - 10}, 1.6)
       .capsule({shoulders.x - 7.5, shoulders.y - 10}, {shoulders.x - 8.5, shoulders.y - 7}, 1.2);
   shade(image, plume, cloth, 1);
 
   // A red surcoat over the mail, belted, with a gold cross on the chest.
-  const Point coat[] = {{shoulders.x - 4.5, shoulders.y - 0.5}, {shoulders.x + 4.0, shoulders.y - 0.5},
-                        {shoulders.x + 5.0, shoulders.y + 4.0}, {hip.x + 4.5, hip.y - 3.0},
-                        {hip.x + 6.0, hip.y + 4.5},            {hip.x - 6.0, hip.y + 4.5},
-                        {hip.x - 4.5, hip.y - 3.0},             {shoulders.x - 5.5, shoulders.y + 4.0}};
+  const Point coat[] = {{shoulders.x - 4.5, shoulders.y - 0.5},
+                        {shoulders.x + 4.0, shoulders.y - 0.5},
+                        {shoulders.x + 5.0, shoulders.y + 4.0},
+                        {hip.x + 4.5, hip.y - 3.0},
+                        {hip.x + 6.0, hip.y + 4.5},
+                        {hip.x - 6.0, hip.y + 4.5},
+                        {hip.x - 4.5, hip.y - 3.0},
+                        {shoulders.x - 5.5, shoulders.y + 4.0}};
   Mask surcoat(image);
   surcoat.polygon(coat);
   shade(image, surcoat, cloth, 2);
@@ -246,37 +253,38 @@ Pose walk_pose(int step) {
 
 std::vector<Image> knight_sprites() {
   constexpr std::array walk_widths = {32, 48, 48, 36, 36, 36, 44};
-  constexpr int walk_sole = ground_row - hero_walk_top;          // 39
-  constexpr int attack_sole = walk_sole + attack_shift;          // 51
+  constexpr int walk_sole = ground_row - hero_walk_top;           // 39
+  constexpr int attack_sole = walk_sole + attack_shift;           // 51
   constexpr int attack_column = hero_body_column + attack_shift;  // 22
   std::vector<Image> sprites;
   for (int step = 0; step < 7; ++step)
-    sprites.push_back(render(walk_pose(step), {walk_widths[step], 48, hero_body_column, walk_sole}));
+    sprites.push_back(
+        render(walk_pose(step), {walk_widths[step], 48, hero_body_column, walk_sole}));
 
   const Limb lunge_front = {28.0, 8.0};
   const Limb lunge_back = {-30.0, -18.0};
   // Wind-up: the sword drawn back over the shoulder.
-  sprites.push_back(render(
-      {lunge_back, {14.0, 4.0}, {-20.0, 10.0}, {205.0, 240.0}, -95.0, -1.0, std::nullopt},
-      {44, 52, attack_column, attack_sole}));
+  sprites.push_back(
+      render({lunge_back, {14.0, 4.0}, {-20.0, 10.0}, {205.0, 240.0}, -95.0, -1.0, std::nullopt},
+             {44, 52, attack_column, attack_sole}));
   // Overhead: the blade at the top of its arc.
-  sprites.push_back(render({lunge_back, {18.0, 6.0}, {-30.0, 0.0}, {165.0, 195.0}, -40.0, 0.0,
-                            Arc{-95.0, -40.0}},
-                           {40, 52, attack_column, attack_sole}));
+  sprites.push_back(
+      render({lunge_back, {18.0, 6.0}, {-30.0, 0.0}, {165.0, 195.0}, -40.0, 0.0, Arc{-95.0, -40.0}},
+             {40, 52, attack_column, attack_sole}));
   // The cut: the blade comes over and down in front.
-  sprites.push_back(render({lunge_back, lunge_front, {-35.0, -10.0}, {120.0, 95.0}, 70.0, 2.0,
-                            Arc{-30.0, 70.0}},
-                           {44, 52, attack_column, attack_sole}));
+  sprites.push_back(
+      render({lunge_back, lunge_front, {-35.0, -10.0}, {120.0, 95.0}, 70.0, 2.0, Arc{-30.0, 70.0}},
+             {44, 52, attack_column, attack_sole}));
   // Follow-through: the blade low and forward, the body deep in the lunge.
-  sprites.push_back(render({{-38.0, -25.0}, {35.0, 5.0}, {-40.0, -20.0}, {70.0, 85.0}, 112.0, 3.0,
-                            Arc{45.0, 112.0}},
-                           {48, 56, attack_column, attack_sole}));
+  sprites.push_back(render(
+      {{-38.0, -25.0}, {35.0, 5.0}, {-40.0, -20.0}, {70.0, 85.0}, 112.0, 3.0, Arc{45.0, 112.0}},
+      {48, 56, attack_column, attack_sole}));
   // Recovery hop, also the whole jump: knees tucked, sword raised. It is cut halfway between the
   // attack and the walk placement (6 columns right of the attack body, its lowest pixel 6 rows
   // above the attack ground row), so it sits 6 px off in either use instead of 12 in one.
-  sprites.push_back(render({{40.0, -35.0}, {75.0, -5.0}, {-20.0, 20.0}, {140.0, 165.0}, 30.0, 1.0,
-                            std::nullopt},
-                           {36, 64, hero_body_column + attack_shift / 2, attack_sole - 6}));
+  sprites.push_back(
+      render({{40.0, -35.0}, {75.0, -5.0}, {-20.0, 20.0}, {140.0, 165.0}, 30.0, 1.0, std::nullopt},
+             {36, 64, hero_body_column + attack_shift / 2, attack_sole - 6}));
   return sprites;
 }
 

@@ -74,8 +74,10 @@ void write_data(const fs::path& out, const Artwork& art) {
 int main(int argc, char** argv) {
   try {
     Options options = parse(argc, argv);
-    Artwork art{{}, meadow_at_dawn(), castle_at_dusk(), knight_sprites(), beast_sprites()};
-    art.title = title_screen(art.hero[0], art.beast[0]);
+    std::vector<Image> hero = knight_sprites();
+    std::vector<Image> beast = beast_sprites();
+    Picture title = title_screen(hero[0], beast[0]);
+    const Artwork art{title, meadow_at_dawn(), castle_at_dusk(), hero, beast};
     write_data(options.out, art);
     if (options.preview) {
       fs::create_directories(*options.preview);

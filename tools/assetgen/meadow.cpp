@@ -19,7 +19,7 @@ constexpr int near_hill = 112, near_hill_count = 6;
 constexpr int tree = 120;  // 4: shadow to lit
 constexpr int grass = 128, grass_count = 10;
 constexpr int path = 144, path_count = 8;
-constexpr int flower = 156;  // pink, pink centre, white, yellow
+constexpr int flower = 156;       // pink, pink centre, white, yellow
 constexpr int front_grass = 160;  // 3: dark to light
 
 Palette meadow_palette() {
@@ -53,8 +53,9 @@ void draw_sky_and_sun(Image& image) {
       if (d < 11.0)
         image.set(x, y, sun + (d < 8.0 ? 0 : 1));
       else if (d < 26.0)
-        image.set(x, y, dithered(1.0 - (d - 11.0) / 15.0 * 0.5 + 0.5 * (y / 139.0 - 0.5), x, y,
-                                 sky + 20, sky_count - 20));
+        image.set(x, y,
+                  dithered(1.0 - (d - 11.0) / 15.0 * 0.5 + 0.5 * (y / 139.0 - 0.5), x, y, sky + 20,
+                           sky_count - 20));
     }
 }
 
@@ -68,10 +69,12 @@ void draw_clouds(Image& image) {
                                 {16, 96, 46, 2.0}};
   for (const Streak& s : streaks) {
     Mask m(image);
-    m.ellipse({s.x, s.y}, s.length / 2.0, s.thickness).ellipse({s.x + s.length * 0.18, s.y - s.thickness * 0.6}, s.length * 0.28, s.thickness);
+    m.ellipse({s.x, s.y}, s.length / 2.0, s.thickness)
+        .ellipse({s.x + s.length * 0.18, s.y - s.thickness * 0.6}, s.length * 0.28, s.thickness);
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
-        if (m.has(x, y)) image.set(x, y, m.has(x, y + 1) ? (m.has(x, y - 1) ? cloud + 2 : cloud) : cloud + 3);
+        if (m.has(x, y))
+          image.set(x, y, m.has(x, y + 1) ? (m.has(x, y - 1) ? cloud + 2 : cloud) : cloud + 3);
   }
 }
 
@@ -88,15 +91,17 @@ void draw_hills_and_trees(Image& image) {
     image.set(x, top, near_hill + near_hill_count - 1);
   }
   // Round trees along the hill line, lit from the top left.
-  constexpr Point trees[] = {{12, 134}, {26, 138}, {96, 136}, {108, 140}, {178, 137},
-                             {244, 133}, {258, 138}, {300, 135}};
+  constexpr Point trees[] = {{12, 134},  {26, 138},  {96, 136},  {108, 140},
+                             {178, 137}, {244, 133}, {258, 138}, {300, 135}};
   for (const Point& t : trees) {
     Mask trunk(image);
     trunk.rect(static_cast<int>(t.x) - 1, static_cast<int>(t.y), static_cast<int>(t.x) + 1,
                static_cast<int>(t.y) + 8);
     fill(image, trunk, tree);
     Mask crown(image);
-    crown.ellipse({t.x, t.y - 4.0}, 8.0, 7.5).ellipse({t.x - 4.0, t.y}, 5.0, 4.0).ellipse({t.x + 4.5, t.y}, 5.0, 4.0);
+    crown.ellipse({t.x, t.y - 4.0}, 8.0, 7.5)
+        .ellipse({t.x - 4.0, t.y}, 5.0, 4.0)
+        .ellipse({t.x + 4.5, t.y}, 5.0, 4.0);
     shade(image, crown, {tree, tree + 1, tree + 2, tree + 3}, 2);
   }
 }
@@ -130,8 +135,6 @@ void draw_meadow_and_path(Image& image) {
   for (int x = 0; x < screen_width; ++x) {
     image.set(x, 163, path + path_count - 1);
     image.set(x, 162, grass + 1);
-    if ((x / 3) % 5 != 0) image.set(x, 174, path + 2);
-    if ((x / 4) % 6 != 1) image.set(x, 178, path + 1);
   }
   for (int i = 0; i < 40; ++i) {
     int x = prng.below(screen_width - 2);
@@ -140,13 +143,14 @@ void draw_meadow_and_path(Image& image) {
     image.set(x + 1, y, path + 3);
     image.set(x, y + 1, path + 1);
   }
-  // Tall grass in front, dark against the path.
+  // Tall grass in front, dark against the path: a dark bank with lighter blades rising from it.
   for (int y = 183; y < screen_height; ++y)
-    for (int x = 0; x < screen_width; ++x)
-      image.set(x, y, front_grass);
-  for (int x = 0; x < screen_width; x += 3) {
-    int height = 3 + static_cast<int>((std::sin(x * 0.7) + 1.0) * 2.5);
-    for (int k = 0; k < height; ++k) image.set(x + (k > height / 2 ? 1 : 0), 183 - k, front_grass + (k == height - 1 ? 2 : 1));
+    for (int x = 0; x < screen_width; ++x) image.set(x, y, front_grass);
+  for (int x = 0; x < screen_width; x += 2) {
+    int height = 4 + static_cast<int>((std::sin(x * 0.7) + std::sin(x * 0.23) + 2.0) * 2.0);
+    int lean = (x / 2) % 3 - 1;
+    for (int k = 0; k < height; ++k)
+      image.set(x + (k > height / 2 ? lean : 0), 186 - k, front_grass + (k > height - 3 ? 2 : 1));
   }
 }
 

@@ -26,7 +26,8 @@ void write_png(const std::filesystem::path& path, int width, int height,
   int error = spng_set_png_file(ctx.get(), file.get());
   if (error == 0) error = spng_set_ihdr(ctx.get(), &header);
   if (error == 0)
-    error = spng_encode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    error =
+        spng_encode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
   if (error != 0)
     throw std::runtime_error(fmt::format("{}: {}", path.string(), spng_strerror(error)));
 }

@@ -28,8 +28,8 @@ class Sheet {
     rgb_[i + 2] = static_cast<uint8_t>((c.b << 2) | (c.b >> 4));
   }
   // Copies the part (sx, sy, w, h) of an indexed image at `scale`, index 0 included.
-  void paste(const Image& image, const Palette& palette, int sx, int sy, int w, int h, int x,
-             int y, int scale) {
+  void paste(const Image& image, const Palette& palette, int sx, int sy, int w, int h, int x, int y,
+             int scale) {
     for (int v = 0; v < h * scale; ++v)
       for (int u = 0; u < w * scale; ++u)
         put(x + u, y + v, palette[image.get(sx + u / scale, sy + v / scale)]);
@@ -88,12 +88,13 @@ void write_contact_sheet(const std::filesystem::path& path, const Artwork& art) 
       const Picture& picture = stage == 0 ? art.meadow : art.castle;
       Image scene = picture.image;
       scene.draw(sprite, at.x, at.y);
-      int x = static_cast<int>(i % pairs_per_row) * (2 * cell_w + 3 * gap) + gap + stage * (cell_w + gap);
+      int x = static_cast<int>(i % pairs_per_row) * (2 * cell_w + 3 * gap) + gap +
+              stage * (cell_w + gap);
       int y = static_cast<int>(i / pairs_per_row) * (cell_h + gap) + gap;
       sheet.paste(scene, picture.palette, crop_x, crop_y, crop_w, crop_h, x, y, scale);
       sheet.frame(x + (at.x - crop_x) * scale - 1, y + (at.y - crop_y) * scale - 1,
-                  x + (at.x + sprite.width() - crop_x) * scale, y + (at.y + sprite.height() - crop_y) * scale,
-                  mark);
+                  x + (at.x + sprite.width() - crop_x) * scale,
+                  y + (at.y + sprite.height() - crop_y) * scale, mark);
       for (int tick = 0; tick < 6 * scale; ++tick) {
         sheet.put(x + tick, y + (ground_row - crop_y) * scale + scale / 2, ground);
         sheet.put(x + cell_w - 1 - tick, y + (ground_row - crop_y) * scale + scale / 2, ground);

@@ -14,7 +14,8 @@ uint32_t Prng::next() {
 }
 
 double bayer(int x, int y) {
-  static constexpr int matrix[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  static constexpr int matrix[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   return matrix[y & 3][x & 3] / 16.0;
 }
 
@@ -28,13 +29,15 @@ uint8_t dithered(double t, int x, int y, int first, int count) {
 void vertical_gradient(Image& image, int top, int bottom, int first, int count) {
   for (int y = top; y <= bottom; ++y)
     for (int x = 0; x < image.width(); ++x)
-      image.set(x, y, dithered(static_cast<double>(y - top) / std::max(1, bottom - top), x, y,
-                               first, count));
+      image.set(
+          x, y,
+          dithered(static_cast<double>(y - top) / std::max(1, bottom - top), x, y, first, count));
 }
 
 double ridge(double x, double base, double amplitude, double phase) {
-  return base + amplitude * (0.55 * std::sin(x / 37.0 + phase) + 0.3 * std::sin(x / 17.0 + 2.0 * phase) +
-                             0.15 * std::sin(x / 7.0 + 3.0 * phase));
+  return base +
+         amplitude * (0.55 * std::sin(x / 37.0 + phase) + 0.3 * std::sin(x / 17.0 + 2.0 * phase) +
+                      0.15 * std::sin(x / 7.0 + 3.0 * phase));
 }
 
 }  // namespace assetgen

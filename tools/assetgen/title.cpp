@@ -92,7 +92,8 @@ void draw_backdrop(Image& image) {
     for (int x = 0; x < screen_width; ++x)
       image.set(x, y, dithered(std::pow(y / 150.0, 1.5), x, y, sky, sky_count));
   Prng prng(0x71713);
-  for (int i = 0; i < 90; ++i) image.set(prng.below(screen_width), prng.below(100), star + (i % 4 == 0));
+  for (int i = 0; i < 90; ++i)
+    image.set(prng.below(screen_width), prng.below(100), star + (i % 4 == 0));
   for (int x = 0; x < screen_width; ++x) {
     int far = static_cast<int>(ridge(x, 134.0, 10.0, 0.9));
     int near = static_cast<int>(ridge(x + 150.0, 146.0, 7.0, 2.4));
