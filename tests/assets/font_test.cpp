@@ -5,7 +5,7 @@
 #include <string>
 
 #include "assets/font.h"
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "video/pages.h"
 
 namespace {

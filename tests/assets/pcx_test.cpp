@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "assets/pcx.h"
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "pcx_fixture.h"
 #include "video/pages.h"
 #include "video/palette.h"
@@ -171,17 +171,7 @@ const DecodeCase kDecodeCases[] = {
      [](Target& t) { std::fill_n(t.begin(), 3, 8); }},
 };
 
-class PcxTest : public MachineTest {
- protected:
-  void TearDown() override {
-    if (created) release_pages();
-  }
-  void create() {
-    create_pages();
-    created = true;
-  }
-  bool created = false;
-};
+using PcxTest = MachineWithPagesTest;
 
 class PcxDecodeTest : public PcxTest, public testing::WithParamInterface<DecodeCase> {};
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "assets/pcx.h"
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "video/pages.h"
 
 namespace {

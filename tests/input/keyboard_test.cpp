@@ -4,7 +4,7 @@
 #include <set>
 
 #include "input/keyboard.h"
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 
 namespace {
 

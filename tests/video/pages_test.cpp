@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "video/pages.h"
 #include "video/palette.h"
 #include "video/video_mode.h"
@@ -29,17 +29,7 @@ struct UploadCounter : vpc::MachineObserver {
   void on_palette_upload(vpc::Ticks) override { uploads++; }
 };
 
-class PagesTest : public MachineTest {
- protected:
-  void TearDown() override {
-    if (created) release_pages();
-  }
-  void create() {
-    create_pages();
-    created = true;
-  }
-  bool created = false;
-};
+using PagesTest = MachineWithPagesTest;
 
 TEST_F(PagesTest, VideoModeGoesToTheBiosWhole) {
   set_video_mode(kGraphicsMode);

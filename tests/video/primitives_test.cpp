@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "video/primitives.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "video/sprite_bank.h"
 
 namespace {

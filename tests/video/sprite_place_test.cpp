@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "video/pages.h"
 #include "video/sprite_bank.h"
 #include "video/sprite_place.h"

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "video/pages.h"
 
 class TempDir {
  public:
   TempDir() {
     static int counter = 0;
     path_ = std::filesystem::temp_directory_path() /
-            ("pk-video-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+            ("pk-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() { std::filesystem::remove_all(path_); }
@@ -65,4 +66,17 @@ class MachineTest : public ::testing::Test {
   TempDir dir;
   vpc::Machine machine{dir.path()};
   vpc::MachineScope scope{machine};
+};
+
+// A machine whose frame pages a test may create; they are released again after the test.
+class MachineWithPagesTest : public MachineTest {
+ protected:
+  void TearDown() override {
+    if (created) release_pages();
+  }
+  void create() {
+    create_pages();
+    created = true;
+  }
+  bool created = false;
 };
