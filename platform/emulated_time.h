@@ -14,9 +14,13 @@ constexpr Ticks kRefreshTicks = kTicksPerSecond / 70;
 constexpr Ticks kDacWriteTicks = kTicksPerSecond / (70 * 768);
 
 // Emulated milliseconds as a real number, for the trace and for messages.
-constexpr double ticks_to_ms(Ticks t) { return static_cast<double>(t) / kTicksPerMs; }
+constexpr double ticks_to_ms(Ticks t) {
+  return static_cast<double>(t) / kTicksPerMs;
+}
 
 // The emulated time of refresh number k (refreshes fall at multiples of 1/70 s).
-constexpr Ticks refresh_time(int64_t k) { return k * kRefreshTicks; }
+constexpr Ticks refresh_time(int64_t k) {
+  return k * kRefreshTicks;
+}
 
 }  // namespace vpc

@@ -3,6 +3,12 @@
 #pragma once
 #include <cstdint>
 
-inline int16_t word(int value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
-inline int16_t add16(int16_t a, int b) { return word(a + b); }
-inline int16_t sub16(int16_t a, int b) { return word(a - b); }
+inline int16_t word(int value) {
+  return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+inline int16_t add16(int16_t a, int b) {
+  return word(a + b);
+}
+inline int16_t sub16(int16_t a, int b) {
+  return word(a - b);
+}

@@ -2,4 +2,6 @@
 #include "game/program.h"
 #include "platform/cli.h"
 
-int main(int argc, char** argv) { return host_main(argc, argv, program_entry); }
+int main(int argc, char** argv) {
+  return host_main(argc, argv, program_entry);
+}

@@ -11,6 +11,8 @@ namespace vpc {
 void write_indexed_png(const std::filesystem::path& path, std::span<const uint8_t> pixels,
                        int width, int height, std::span<const uint8_t, 768> dac);
 
-constexpr uint8_t dac_to_8bit(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+constexpr uint8_t dac_to_8bit(uint8_t v) {
+  return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
 
 }  // namespace vpc

@@ -18,7 +18,8 @@ constexpr int kSeekFromEnd = 2;
 FileHandle open_file(const char* name, const char* mode);
 // Reads size*count bytes; a read that comes short ends the program. Returns count.
 size_t read_block(void* buffer, size_t size, size_t count, FileHandle file);
-// Moves to offset from the start (origin 0) or the end (origin 2); outside the file ends the program.
+// Moves to offset from the start (origin 0) or the end (origin 2); outside the file ends the
+// program.
 void seek_file(FileHandle file, int32_t offset, int origin);
 // The next byte, or -1 at the end of the file.
 int read_byte(FileHandle file);

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "assets/pcx.h"
-#include "support/machine_fixture.h"
 #include "pcx_fixture.h"
+#include "support/machine_fixture.h"
 #include "video/pages.h"
 #include "video/palette.h"
 
