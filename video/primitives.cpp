@@ -36,28 +36,26 @@ void xor_vline(int16_t x, int16_t y1, int16_t y2, uint16_t colour) {
   for (int y = y1; y <= y2; y++) xor_pixel(x, word(y), colour);
 }
 
-// Top and bottom edges, then left and right edges: each pass visits every corner once.
-void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
+// Top and bottom edges, then left and right edges: each pass visits every corner once, so an
+// exclusive-or outline combines every corner twice and leaves it as it was.
+static void outline(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour,
+                    void (*plot)(int16_t, int16_t, uint16_t)) {
   for (int x = x1; x <= x2; x++) {
-    put_pixel(word(x), y1, colour);
-    put_pixel(word(x), y2, colour);
+    plot(word(x), y1, colour);
+    plot(word(x), y2, colour);
   }
   for (int y = y1; y <= y2; y++) {
-    put_pixel(x1, word(y), colour);
-    put_pixel(x2, word(y), colour);
+    plot(x1, word(y), colour);
+    plot(x2, word(y), colour);
   }
 }
 
-// The same two passes, so every corner is combined twice and keeps its value.
+void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
+  outline(x1, y1, x2, y2, colour, put_pixel);
+}
+
 void xor_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
-  for (int x = x1; x <= x2; x++) {
-    xor_pixel(word(x), y1, colour);
-    xor_pixel(word(x), y2, colour);
-  }
-  for (int y = y1; y <= y2; y++) {
-    xor_pixel(x1, word(y), colour);
-    xor_pixel(x2, word(y), colour);
-  }
+  outline(x1, y1, x2, y2, colour, xor_pixel);
 }
 
 // One block fill per row, of the part of the rectangle that lies on the screen; a rectangle

@@ -48,15 +48,7 @@ class Sheet {
 
 // Draws text as the game does: 8-pixel cells, set bits in one colour, nothing else touched.
 void draw_text(Image& image, int x, int y, std::string_view text, uint8_t colour) {
-  const auto font = font_bytes();
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    int glyph = glyph_of(text[k]);
-    if (glyph < 0) continue;
-    for (int row = 0; row < 8; ++row)
-      for (int col = 0; col < 8; ++col)
-        if (font[glyph * 8 + row] & (0x80 >> col))
-          image.set(x + static_cast<int>(k) * 8 + col, y + row, colour);
-  }
+  for_each_ink_pixel(text, [&](int px, int py) { image.set(x + px, y + py, colour); });
 }
 
 struct Placement {

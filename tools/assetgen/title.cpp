@@ -41,18 +41,10 @@ Image scaled(const Image& source, int factor) {
 
 // The letters' mask: each font pixel becomes a square of `scale` pixels.
 Mask text_mask(const Image& like, std::string_view text, int x, int y, int scale) {
-  const auto font = font_bytes();
   Mask m(like);
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    int glyph = glyph_of(text[k]);
-    if (glyph < 0) continue;
-    for (int row = 0; row < 8; ++row)
-      for (int col = 0; col < 8; ++col)
-        if (font[glyph * 8 + row] & (0x80 >> col))
-          m.rect(x + static_cast<int>(k) * 8 * scale + col * scale, y + row * scale,
-                 x + static_cast<int>(k) * 8 * scale + col * scale + scale - 1,
-                 y + row * scale + scale - 1);
-  }
+  for_each_ink_pixel(text, [&](int px, int py) {
+    m.rect(x + px * scale, y + py * scale, x + px * scale + scale - 1, y + py * scale + scale - 1);
+  });
   return m;
 }
 
