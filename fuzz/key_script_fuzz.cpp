@@ -1,0 +1,22 @@
+// Any text as a keyboard script: the parser either names the line and the fault or returns
+// bytes whose times never decrease and never lie before the start of the run.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/key_script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  try {
+    const std::vector<vpc::ScriptedByte> bytes = vpc::parse_key_script(text, "fuzz.keys");
+    vpc::Ticks last = 0;
+    for (const vpc::ScriptedByte& b : bytes) {
+      if (b.stamp < last) std::abort();
+      last = b.stamp;
+    }
+  } catch (const vpc::KeyScriptError&) {
+    // A malformed script is refused with its message; that is the other allowed outcome.
+  }
+  return 0;
+}
