@@ -248,6 +248,19 @@ class XvfbWindow : public testing::TestWithParam<std::string> {
     return environment_with(overrides);
   }
 
+  // True once the server takes connections: a busy machine can report the display number a
+  // little before a client can open it.
+  bool server_answers(const std::string& display) const {
+    const Clock::time_point deadline = Clock::now() + 10s;
+    while (Clock::now() < deadline) {
+      if (run({"xwininfo", "-display", display, "-root"}, x_env(display), dir_ / "root.txt",
+              5000ms) == 0)
+        return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
   std::optional<WindowPlace> find_window(const std::string& display) const {
     const Clock::time_point deadline = Clock::now() + 10s;
     while (Clock::now() < deadline) {
@@ -314,11 +327,12 @@ TEST_P(XvfbWindow, ShowsTheTitleExactlyAsTheHeadlessCaptureAndQuitsCleanly) {
 
   const std::string display = start_server();
   ASSERT_FALSE(display.empty()) << read_text(dir_ / "xvfb.log");
+  ASSERT_TRUE(server_answers(display)) << read_text(dir_ / "xvfb.log");
   Child game({binary_, "--data", data_, "--scale", "1", "--no-aspect"}, x_env(display),
              dir_ / "game.log");
   ASSERT_TRUE(game.started());
   const std::optional<WindowPlace> place = find_window(display);
-  ASSERT_TRUE(place) << read_text(dir_ / "game.log");
+  ASSERT_TRUE(place) << read_text(dir_ / "game.log") << read_text(dir_ / "xvfb.log");
   EXPECT_EQ(place->w, 320);
   EXPECT_EQ(place->h, 200);
 
