@@ -1,8 +1,8 @@
 // The 8x8 font read from "ENG.FNT" and text drawn with it into the back page.
 #include "assets/font.h"
 
-#include "platform/int16.h"
-#include "platform/services.h"
+#include "machine/int16.h"
+#include "machine/services.h"
 #include "video/pages.h"
 
 uint8_t font_glyphs[kGlyphCount][kGlyphBytes];

@@ -2,8 +2,8 @@
 // target, for the screen (through a staging buffer) or for a page.
 #include "assets/pcx.h"
 
-#include "platform/int16.h"
-#include "platform/services.h"
+#include "machine/int16.h"
+#include "machine/services.h"
 #include "video/pages.h"
 #include "video/palette.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "platform/int16.h"
-#include "platform/services.h"
+#include "machine/int16.h"
+#include "machine/services.h"
 
 static_assert(sizeof(SoundRecord) == 21, "the record is the file's first 21 bytes");
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "headless_host.h"
+#include "machine/machine.h"
 
 namespace {
 

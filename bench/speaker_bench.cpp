@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/emulated_time.h"
-#include "platform/speaker_renderer.h"
+#include "machine/emulated_time.h"
+#include "sound/speaker_renderer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "video/pages.h"
 #include "video/sprite_bank.h"
 #include "video/sprite_place.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "assets/pcx.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "video/pages.h"
 
 namespace {

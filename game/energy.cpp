@@ -5,8 +5,8 @@
 #include "assets/font.h"
 #include "assets/sound.h"
 #include "input/keyboard.h"
-#include "platform/int16.h"
-#include "platform/services.h"
+#include "machine/int16.h"
+#include "machine/services.h"
 #include "video/pages.h"
 
 constexpr int16_t kEnergyBonus = 100;

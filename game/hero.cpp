@@ -3,7 +3,7 @@
 #include "game/hero.h"
 
 #include "input/keyboard.h"
-#include "platform/int16.h"
+#include "machine/int16.h"
 #include "video/sprite_place.h"
 
 // Subtracted from hero_y, one per frame: up 38 pixels, then back down to where the jump began.

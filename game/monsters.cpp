@@ -3,7 +3,7 @@
 #include "game/monsters.h"
 
 #include "input/keyboard.h"
-#include "platform/int16.h"
+#include "machine/int16.h"
 #include "video/sprite_place.h"
 
 // Frame 20 turns into the first walking pose, 12, at the first update.

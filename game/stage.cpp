@@ -9,7 +9,7 @@
 #include "game/hero.h"
 #include "game/monsters.h"
 #include "input/keyboard.h"
-#include "platform/services.h"
+#include "machine/services.h"
 #include "video/pages.h"
 #include "video/sprite_bank.h"
 #include "video/video_mode.h"

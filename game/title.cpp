@@ -3,7 +3,7 @@
 #include "game/title.h"
 
 #include "assets/pcx.h"
-#include "platform/services.h"
+#include "machine/services.h"
 #include "video/palette.h"
 
 // A byte that this pass brings down to 0 is counted by the next pass, so a palette whose

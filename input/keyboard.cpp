@@ -2,7 +2,7 @@
 // held-key and fresh-press tables, indexed by scan code.
 #include "input/keyboard.h"
 
-#include "platform/services.h"
+#include "machine/services.h"
 
 volatile uint8_t key_down[128];
 volatile uint8_t key_pressed[128];

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/hardware.h"
+#include "machine/hardware.h"
 
 constexpr uint8_t kScanEsc = 0x01;
 constexpr uint8_t kScanG = 0x22;

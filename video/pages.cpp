@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "platform/hardware.h"
-#include "platform/services.h"
+#include "machine/hardware.h"
+#include "machine/services.h"
 
 Page pages[4];
 

@@ -1,7 +1,7 @@
 // The palette table and its upload to the VGA DAC colour registers.
 #include "video/palette.h"
 
-#include "platform/hardware.h"
+#include "machine/hardware.h"
 
 uint8_t palette[kPaletteBytes];
 

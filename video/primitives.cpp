@@ -2,9 +2,9 @@
 // put_pixel or xor_pixel, which drop a position off the screen instead of wrapping it.
 #include "video/primitives.h"
 
-#include "platform/hardware.h"
-#include "platform/int16.h"
-#include "platform/services.h"
+#include "machine/hardware.h"
+#include "machine/int16.h"
+#include "machine/services.h"
 #include "video/pages.h"
 
 static bool on_screen(int16_t x, int16_t y) {

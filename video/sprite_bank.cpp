@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "platform/services.h"
+#include "machine/services.h"
 
 SpriteSize sprite_sizes[kSpriteSlots];
 uint8_t* sprite_pixels[kSpriteSlots];

@@ -2,7 +2,7 @@
 // copy the visible part into the back page with colour 0 transparent.
 #include "video/sprite_place.h"
 
-#include "platform/int16.h"
+#include "machine/int16.h"
 #include "video/pages.h"
 #include "video/sprite_bank.h"
 

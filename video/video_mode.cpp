@@ -1,7 +1,7 @@
 // Switching the display mode through the BIOS video service.
 #include "video/video_mode.h"
 
-#include "platform/hardware.h"
+#include "machine/hardware.h"
 
 // AX goes to the BIOS whole: AH = 0 is the set-mode function, AL the mode itself, so the bare
 // mode number is already the right AX.

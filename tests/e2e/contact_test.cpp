@@ -8,7 +8,7 @@
 #include "frame_composer.h"
 #include "game_run.h"
 #include "key_plan.h"
-#include "platform/int16.h"
+#include "machine/int16.h"
 
 namespace e2e {
 namespace {

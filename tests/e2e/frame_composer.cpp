@@ -6,7 +6,7 @@
 
 #include "assets/font.h"
 #include "assets/pcx.h"
-#include "platform/png_writer.h"
+#include "recorders/png_writer.h"
 #include "video/pages.h"
 #include "video/palette.h"
 #include "video/sprite_place.h"

@@ -10,7 +10,7 @@
 
 #include "assets/font.h"
 #include "game_tables.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "video/pages.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game_tables.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "video/palette.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "assets/sound.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "speaker_probe.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/emulated_time.h"
-#include "platform/speaker_renderer.h"
+#include "machine/emulated_time.h"
+#include "sound/speaker_renderer.h"
 
 namespace sound_test {
 

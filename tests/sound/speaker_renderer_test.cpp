@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/speaker_renderer.h"
+#include "sound/speaker_renderer.h"
 #include "speaker_probe.h"
 
 namespace {

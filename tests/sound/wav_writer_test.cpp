@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/wav_file.h"
-#include "platform/wav_writer.h"
+#include "recorders/wav_file.h"
+#include "recorders/wav_writer.h"
 #include "speaker_probe.h"
 
 namespace {

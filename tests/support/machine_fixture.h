@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "video/pages.h"
 
 class TempDir {

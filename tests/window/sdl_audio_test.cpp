@@ -2,7 +2,7 @@
 // when it would grow past its limit.
 #include <gtest/gtest.h>
 
-#include "platform/sdl_audio.h"
+#include "sdl_audio.h"
 
 namespace vpc {
 namespace {

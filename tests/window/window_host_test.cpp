@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/services.h"
-#include "platform/window_host.h"
+#include "machine/machine.h"
+#include "machine/services.h"
+#include "window/window_host.h"
 
 namespace vpc {
 namespace {

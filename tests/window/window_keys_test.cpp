@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scan_codes.h"
-#include "platform/window_keys.h"
+#include "recorders/scan_codes.h"
+#include "window_keys.h"
 
 namespace vpc {
 namespace {

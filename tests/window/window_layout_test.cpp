@@ -2,7 +2,7 @@
 // the whole factors of the sharp stage before the smooth scale.
 #include <gtest/gtest.h>
 
-#include "platform/window_layout.h"
+#include "window_layout.h"
 
 namespace vpc {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/window_pacer.h"
+#include "window_pacer.h"
 
 namespace vpc {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/window_screenshot.h"
+#include "window_screenshot.h"
 
 namespace vpc {
 namespace {

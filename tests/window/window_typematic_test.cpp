@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/window_typematic.h"
+#include "window_typematic.h"
 
 namespace vpc {
 namespace {

@@ -1,0 +1,120 @@
+// The command line: CLI11 parses the options; then the script is read, the writers and the
+// host are made, and the game runs on a fresh machine. Every fault before the run is reported
+// here, on one line, with status 2 (1 when no window can be opened).
+#include "hosts/cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "headless_host.h"
+#include "machine/machine.h"
+#include "recorders/capture.h"
+#include "recorders/key_recorder.h"
+#include "recorders/key_script.h"
+#include "recorders/ms_format.h"
+#include "recorders/trace.h"
+#include "recorders/wav_writer.h"
+#include "window/window_host.h"
+
+namespace {
+
+constexpr int kStatusCommandLine = 2;
+
+struct Options {
+  std::string data_dir = ".";
+  bool headless = false;
+  std::string keys;
+  std::string record;
+  std::string capture;
+  std::string wav;
+  std::string trace;
+  std::string until;
+  vpc::WindowOptions window;
+  bool no_aspect = false;
+};
+
+int report_fault(const std::string& message, int status) {
+  std::cerr << "palette-knight: " << message << std::endl;
+  return status;
+}
+
+void describe_options(CLI::App& app, Options& o) {
+  app.add_option("--data", o.data_dir, "read the game's files from DIR (default: current folder)")
+      ->type_name("DIR");
+  app.add_flag("--headless", o.headless,
+               "no window and no sound device; emulated time as fast as the machine allows");
+  app.add_option("--keys", o.keys, "keyboard script: a demo in the window, the only input headless")
+      ->type_name("FILE");
+  app.add_option("--record", o.record, "write every keyboard byte with its time, as a script")
+      ->type_name("FILE");
+  app.add_option("--capture", o.capture, "write each new 70 Hz picture as an indexed PNG")
+      ->type_name("DIR");
+  app.add_option("--wav", o.wav, "write the speaker's sound as 16-bit mono 48000 Hz WAV")
+      ->type_name("FILE");
+  app.add_option("--trace", o.trace, "write the virtual PC's events as JSON lines")
+      ->type_name("FILE");
+  app.add_option("--until", o.until, "end the run at emulated time MS with status 3")
+      ->type_name("MS");
+  app.add_option("--scale", o.window.scale, "window size as a multiple of 320x240")
+      ->type_name("N")
+      ->check(CLI::Range(1, 16));
+  app.add_flag("--fullscreen", o.window.fullscreen, "start full screen");
+  app.add_flag("--no-aspect", o.no_aspect, "show square pixels, 320x200 per scale step");
+  app.set_version_flag("--version", std::string("palette-knight ") + PK_VERSION);
+}
+
+}  // namespace
+
+int host_main(int argc, char** argv, void (*entry)()) {
+  CLI::App app{"Palette Knight, on its virtual PC.", "palette-knight"};
+  Options o;
+  describe_options(app, o);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // --help and --version end here too, with CLI11's status 0.
+    return app.exit(error) == 0 ? 0 : kStatusCommandLine;
+  }
+  o.window.aspect = !o.no_aspect;
+
+  std::error_code no_folder;
+  if (!std::filesystem::is_directory(o.data_dir, no_folder)) {
+    return report_fault("--data: '" + o.data_dir + "' is not a folder", kStatusCommandLine);
+  }
+  std::optional<vpc::Ticks> until;
+  if (!o.until.empty()) {
+    until = vpc::parse_ms(o.until);
+    if (!until)
+      return report_fault("--until: '" + o.until + "' is not a time in ms", kStatusCommandLine);
+  }
+
+  std::vector<vpc::ScriptedByte> script;
+  std::vector<std::unique_ptr<vpc::MachineObserver>> writers;
+  try {
+    if (!o.keys.empty()) script = vpc::load_key_script(o.keys);
+    if (!o.trace.empty()) writers.push_back(vpc::make_trace_writer(o.trace));
+    if (!o.record.empty()) writers.push_back(vpc::make_key_recorder(o.record));
+    if (!o.capture.empty()) writers.push_back(vpc::make_capture_writer(o.capture));
+    if (!o.wav.empty()) writers.push_back(vpc::make_wav_writer(o.wav));
+  } catch (const std::exception& fault) {
+    return report_fault(fault.what(), kStatusCommandLine);
+  }
+
+  std::unique_ptr<vpc::Host> host;
+  try {
+    host = o.headless ? vpc::make_headless_host() : vpc::make_window_host(o.window);
+  } catch (const vpc::MachineStop& stop) {
+    return report_fault(stop.message, stop.status);
+  }
+
+  vpc::Machine machine(o.data_dir, host.get());
+  for (const auto& writer : writers) machine.add_observer(writer.get());
+  if (until) machine.set_until(*until);
+  for (const vpc::ScriptedByte& b : script) machine.queue_key(b.stamp, b.byte);
+  return vpc::run_program(machine, entry);
+}

@@ -1,0 +1,60 @@
+// The window that shows the virtual PC's screen: the 320x200 picture through the DAC, sharp
+// nearest-neighbour enlargement to whole multiples, then a smooth scale to the letterboxed
+// rectangle of the window. Text mode shows black.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "machine/machine.h"
+#include "window/window_host.h"
+#include "window_layout.h"
+
+namespace vpc {
+
+class SdlScreen {
+ public:
+  // Opens the window; throws MachineStop status 1 with SDL's reason when it cannot.
+  explicit SdlScreen(const WindowOptions& options);
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  void show(const Display& display);
+  void toggle_fullscreen();
+
+ private:
+  // SDL's video subsystem, started first and stopped last.
+  struct VideoSubsystem {
+    VideoSubsystem();
+    ~VideoSubsystem();
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+  };
+  struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+  struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  };
+  struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  };
+  using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+  void convert(const Display& display);
+  SDL_Texture* upscaled_texture(PixelSize size);
+
+  bool aspect_;
+  VideoSubsystem video_;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  int max_texture_size_ = 0;
+  Texture frame_;     // 320x200, one texel per pixel
+  Texture upscaled_;  // the frame enlarged by whole factors, the source of the final scale
+  PixelSize upscaled_size_{0, 0};
+  std::vector<uint32_t> rgb_;
+};
+
+}  // namespace vpc

@@ -1,0 +1,139 @@
+// The window host: at every emulated refresh it waits for the wall clock, shows the picture,
+// queues the sound and turns the real keyboard into scan-code bytes for the machine.
+#include "window/window_host.h"
+
+#include <SDL.h>
+#include <fmt/core.h>
+
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "recorders/png_writer.h"
+#include "sdl_audio.h"
+#include "sdl_screen.h"
+#include "window_keys.h"
+#include "window_pacer.h"
+#include "window_screenshot.h"
+#include "window_typematic.h"
+
+namespace vpc {
+namespace {
+
+constexpr uint8_t kGraphicsMode = 0x13;
+constexpr int kQuitStatus = 255;  // a closed window ends the run as Esc does
+
+// SDL as a whole: shut down after the window and the sound device are gone.
+struct SdlLibrary {
+  SdlLibrary() = default;
+  ~SdlLibrary() { SDL_Quit(); }
+  SdlLibrary(const SdlLibrary&) = delete;
+  SdlLibrary& operator=(const SdlLibrary&) = delete;
+};
+
+class WindowHost final : public Host {
+ public:
+  explicit WindowHost(const WindowOptions& options)
+      : screen_(std::make_unique<SdlScreen>(options)), audio_(std::make_unique<SdlAudioOutput>()) {}
+
+  void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
+    if (audio_) audio_->port_write(t, port, value);
+  }
+
+  // The machine has been put back: the window and the sound device close with it.
+  void on_exit(Ticks /*t*/, int /*status*/) override {
+    audio_.reset();
+    screen_.reset();
+  }
+
+  void refresh(Machine& machine, Ticks t) override {
+    if (!screen_) return;
+    std::this_thread::sleep_until(pacer_.due(t, WallClockPacer::Clock::now()));
+    screen_->show(machine.display());
+    audio_->play_until(t);
+    pump_events(machine);
+  }
+
+  // Nothing to deliver: let the clock run on to the next refresh boundary, where refresh()
+  // paces and pumps again.
+  void idle(Machine& machine) override {
+    const Ticks now = machine.now();
+    machine.advance(refresh_time(now / kRefreshTicks + 1) - now);
+  }
+
+ private:
+  void pump_events(Machine& machine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          throw MachineStop{kQuitStatus, ""};
+        case SDL_KEYDOWN:
+          // SDL's own auto-repeat is dropped: the keyboard's typematic repeat is emulated below.
+          if (event.key.repeat == 0) key_down(machine, event.key.keysym.scancode);
+          break;
+        case SDL_KEYUP:
+          key_up(machine, event.key.keysym.scancode);
+          break;
+        default:
+          break;
+      }
+    }
+    while (const std::optional<PcKey> key = typematic_.take_due(machine.now())) {
+      send(machine, make_bytes(*key));
+    }
+  }
+
+  void key_down(Machine& machine, SDL_Scancode scancode) {
+    // F11 and F12 belong to the window host; the machine never sees them.
+    if (scancode == SDL_SCANCODE_F11) {
+      screen_->toggle_fullscreen();
+      return;
+    }
+    if (scancode == SDL_SCANCODE_F12) {
+      save_screenshot(machine.display());
+      return;
+    }
+    const std::optional<PcKey> key = pc_key(scancode);
+    if (!key) return;
+    send(machine, make_bytes(*key));
+    typematic_.press(*key, machine.now());
+  }
+
+  void key_up(Machine& machine, SDL_Scancode scancode) {
+    const std::optional<PcKey> key = pc_key(scancode);
+    if (!key) return;
+    send(machine, break_bytes(*key));
+    typematic_.release(*key);
+  }
+
+  static void send(Machine& machine, const std::vector<uint8_t>& bytes) {
+    for (uint8_t byte : bytes) machine.queue_key(machine.now(), byte);
+  }
+
+  // The raw 320x200 picture with its DAC palette, as --capture writes it; text mode has none.
+  static void save_screenshot(const Display& display) {
+    if (display.mode != kGraphicsMode) return;
+    const std::filesystem::path path = next_screenshot_path(std::filesystem::current_path());
+    try {
+      write_indexed_png(path, display.pixels, kPictureWidth, kPictureHeight, display.dac);
+      fmt::print(stderr, "palette-knight: wrote {}\n", path.filename().string());
+    } catch (const std::runtime_error& error) {
+      fmt::print(stderr, "palette-knight: {}\n", error.what());
+    }
+  }
+
+  SdlLibrary sdl_;
+  std::unique_ptr<SdlScreen> screen_;
+  std::unique_ptr<SdlAudioOutput> audio_;
+  WallClockPacer pacer_;
+  TypematicRepeat typematic_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> make_window_host(const WindowOptions& options) {
+  return std::make_unique<WindowHost>(options);
+}
+
+}  // namespace vpc

@@ -1,0 +1,45 @@
+// Letterboxed placement and the two-stage sharp scaling factors.
+#include "window_layout.h"
+
+#include <algorithm>
+
+namespace vpc {
+namespace {
+
+int shown_height(bool aspect) {
+  return aspect ? kAspectHeight : kPictureHeight;
+}
+
+int ceil_div(int a, int b) {
+  return (a + b - 1) / b;
+}
+
+// The largest whole factor that keeps `source * factor` within the texture limit.
+int upscale(int target, int source, int max_texture_size) {
+  return std::clamp(ceil_div(target, source), 1, std::max(1, max_texture_size / source));
+}
+
+}  // namespace
+
+PixelSize initial_window_size(int scale, bool aspect) {
+  return {kPictureWidth * scale, shown_height(aspect) * scale};
+}
+
+ScreenLayout screen_layout(PixelSize window, bool aspect, int max_texture_size) {
+  const int shape_w = kPictureWidth;
+  const int shape_h = shown_height(aspect);
+  int w = window.w;
+  int h = window.h;
+  // Whichever side limits the fit keeps its full length; the other is rounded to the nearest
+  // pixel of the shape's ratio.
+  if (window.w * shape_h > window.h * shape_w) {
+    w = (window.h * shape_w * 2 + shape_h) / (shape_h * 2);
+  } else {
+    h = (window.w * shape_h * 2 + shape_w) / (shape_w * 2);
+  }
+  const PixelRect picture{(window.w - w) / 2, (window.h - h) / 2, w, h};
+  return {picture, upscale(w, kPictureWidth, max_texture_size),
+          upscale(h, kPictureHeight, max_texture_size)};
+}
+
+}  // namespace vpc

@@ -1,0 +1,29 @@
+// Emulated time kept in step with the wall clock: each emulated moment has a wall time at which
+// it is due, and the host sleeps until then. A host that has fallen far behind (a dragged
+// window, a stopped process) starts afresh from now instead of racing to catch up.
+#pragma once
+#include <chrono>
+#include <ratio>
+
+#include "machine/emulated_time.h"
+
+namespace vpc {
+
+using EmulatedDuration = std::chrono::duration<Ticks, std::ratio<1, kTicksPerSecond>>;
+
+class WallClockPacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kMaxLag{250};
+
+  // The wall time at which emulated time t is due, given the wall time now. The first call ties
+  // t to now; so does a call that finds now more than kMaxLag past the due time.
+  Clock::time_point due(Ticks t, Clock::time_point now);
+
+ private:
+  bool started_ = false;
+  Ticks anchor_ticks_ = 0;
+  Clock::time_point anchor_wall_;
+};
+
+}  // namespace vpc

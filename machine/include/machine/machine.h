@@ -1,0 +1,162 @@
+// The virtual PC: one emulated clock and the devices the game touches, modelled on their
+// registers. The free functions of hardware.h and services.h act on the machine made current
+// by a MachineScope; hosts, writers and tests drive and watch it through this class.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "machine/emulated_time.h"
+#include "machine/hardware.h"
+#include "machine/services.h"
+
+namespace vpc {
+
+class Machine;
+
+// Thrown to end a run at once: exit_program, a service fault (status 1), --until (3), a headless
+// script used up at a key wait (4), a closed window (255). run_program catches it.
+struct MachineStop {
+  int status;
+  std::string message;  // printed as "palette-knight: <message>" when not empty
+};
+
+// The message of status 4: the game waits for a key and no keyboard byte will ever come.
+inline constexpr const char* kNoKeyLeftMessage = "keyboard script used up while waiting for a key";
+
+// What a 70 Hz refresh shows: the mode, the 64000 pixel indices and the DAC (6-bit values).
+struct Display {
+  uint8_t mode;
+  std::span<const uint8_t, kVideoMemoryBytes> pixels;
+  std::span<const uint8_t, 768> dac;
+};
+
+// Everything the machine reports, in the order it happens; t is the emulated time.
+class MachineObserver {
+ public:
+  virtual ~MachineObserver() = default;
+  virtual void on_mode(Ticks /*t*/, uint8_t /*mode*/) {}
+  virtual void on_palette_upload(Ticks /*t*/) {}                     // 0 written to port 0x3C8
+  virtual void on_open(Ticks /*t*/, const std::string& /*name*/) {}  // a data file opened
+  virtual void on_vector(Ticks /*t*/, uint8_t /*n*/, bool /*game_handler*/) {}
+  virtual void on_key_queued(Ticks /*stamp*/, uint8_t /*byte*/) {}  // a byte reached the machine
+  virtual void on_irq(Ticks /*stamp*/, uint8_t /*byte*/) {}         // a byte delivered to vector 9
+  virtual void on_wait(Ticks /*t*/, uint16_t /*ms*/) {}             // wait_ms begins
+  virtual void on_key(Ticks /*t*/) {}                               // wait_key returns
+  virtual void on_tone(Ticks /*t*/, uint16_t /*value*/, uint16_t /*divisor*/) {}
+  virtual void on_tone_off(Ticks /*t*/) {}
+  // Every write to ports 0x42, 0x43 and 0x61, for the speaker's sound.
+  virtual void on_speaker_port(Ticks /*t*/, uint16_t /*port*/, uint8_t /*value*/) {}
+  virtual void on_refresh(Ticks /*t*/, const Display& /*display*/) {}
+  virtual void on_exit(Ticks /*t*/, int /*status*/) {}
+};
+
+// The host the machine runs on. It sees every event as an observer (after the writers) and
+// decides what happens when the game waits for a key with no keyboard byte queued.
+class Host : public MachineObserver {
+ public:
+  // Called after the observers at every refresh: the window host paces, pumps events (queueing
+  // their bytes with queue_key) and presents. May throw MachineStop (window closed).
+  virtual void refresh(Machine& /*machine*/, Ticks /*t*/) {}
+  // The game waits for a key and nothing is queued: make emulated time pass (window host: run
+  // the clock on to the next refresh) or end the run (headless: MachineStop status 4).
+  virtual void idle(Machine& machine) = 0;
+};
+
+class Machine {
+ public:
+  explicit Machine(std::filesystem::path data_dir = ".", Host* host = nullptr);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  void add_observer(MachineObserver* observer);  // not owned; must outlive the run
+  void set_until(Ticks until);                   // --until: stop with status 3 at this time
+
+  // Keyboard bytes arriving at the keyboard controller, stamped with emulated time (stamps
+  // are kept non-decreasing). Each byte is one keyboard interrupt.
+  void queue_key(Ticks stamp, uint8_t byte);
+  size_t queued_keys() const;
+
+  // Moves the clock on by dt. Every refresh and every deliverable keyboard byte whose time
+  // lies in [now, now + dt) is handled in time order (a refresh before a byte of the same
+  // time). A byte is deliverable while the interrupt flag is set and the previous keyboard
+  // interrupt has been acknowledged; otherwise it waits for a later advance.
+  void advance(Ticks dt);
+
+  Ticks now() const;
+  Display display() const;
+  uint8_t video_mode() const;
+  std::span<uint8_t, kVideoMemoryBytes> vram();
+  const std::array<uint8_t, 768>& dac() const;
+  bool interrupt_flag() const;
+  bool keyboard_in_service() const;  // an interrupt delivered and not yet acknowledged
+  InterruptHandler vector(uint8_t n) const;
+  size_t bios_keys_buffered() const;
+  uint32_t heap_in_use() const;
+
+  // Ends the run with status 1 and "palette-knight: <message>".
+  [[noreturn]] void fail(const std::string& message);
+  // Puts the machine back (text mode, speaker off, files closed), reports on_exit. Idempotent.
+  void shutdown(int status);
+
+  // The hardware and services behind the free functions.
+  void out(uint16_t port, uint8_t value);
+  uint8_t in(uint16_t port);
+  void set_interrupt_flag(bool enabled);
+  void bios_video(uint16_t ax);
+  FileHandle open(const char* name, bool required);
+  size_t read(void* buffer, size_t bytes, FileHandle file, bool required);
+  void seek(FileHandle file, int32_t offset, int origin);
+  int read_byte(FileHandle file);
+  void close(FileHandle file);
+  void require_size(FileHandle file, int32_t min_bytes);
+  void* alloc(uint32_t bytes);
+  void free(void* block);
+  void start_tone(uint16_t value);
+  void stop_tone();
+  void wait_ms(uint16_t ms);
+  void wait_key();
+  InterruptHandler get_vector(uint8_t n) const;
+  void set_vector(uint8_t n, InterruptHandler handler);
+
+  // The BIOS keyboard interrupt handler that vector 9 holds at power-on: reads port 0x60, keeps
+  // a typed key in the BIOS key buffer, acknowledges the interrupt.
+  static void bios_keyboard_handler();
+
+ private:
+  struct State;
+  std::optional<Ticks> deliverable_key_time() const;
+  void handle_refresh();
+  void deliver_key();
+
+  std::unique_ptr<State> s_;
+};
+
+// Makes a machine the one that the free-function services act on, for the scope's lifetime.
+class MachineScope {
+ public:
+  explicit MachineScope(Machine& machine);
+  ~MachineScope();
+  MachineScope(const MachineScope&) = delete;
+  MachineScope& operator=(const MachineScope&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+Machine& current_machine();
+
+// Runs the game's entry on the machine: a normal return ends with status 0; a MachineStop
+// ends with its status after its message (if any) went to standard error. The machine is
+// shut down either way. Returns the exit status.
+int run_program(Machine& machine, void (*entry)());
+
+}  // namespace vpc

@@ -1,0 +1,38 @@
+// The keyboard controller and its line to the interrupt controller: scan-code bytes wait in
+// arrival order with their emulated time; a delivered byte is latched for port 0x60 and its
+// interrupt stays in service until the handler acknowledges it (0x20 to port 0x20).
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "machine/emulated_time.h"
+
+namespace vpc {
+
+struct StampedByte {
+  Ticks stamp;
+  uint8_t byte;
+};
+
+class KeyboardController {
+ public:
+  // Returns the stamp actually kept: never earlier than the byte queued before it.
+  Ticks queue(Ticks stamp, uint8_t byte);
+  std::optional<StampedByte> next() const;
+  size_t queued() const { return queue_.size(); }
+
+  // Moves the next byte into the data latch and puts its interrupt in service.
+  StampedByte deliver();
+  void acknowledge() { in_service_ = false; }
+  bool in_service() const { return in_service_; }
+  uint8_t data() const { return latch_; }
+
+ private:
+  std::deque<StampedByte> queue_;
+  Ticks last_stamp_ = 0;
+  uint8_t latch_ = 0;
+  bool in_service_ = false;
+};
+
+}  // namespace vpc

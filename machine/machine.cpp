@@ -1,0 +1,118 @@
+// The machine's life: power-on, observers, the fault and stop paths, the shutdown that puts the
+// machine back, and the current-machine scope that the free-function services act on.
+#include "machine/machine.h"
+
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+
+#include "machine_state.h"
+
+namespace vpc {
+namespace {
+
+Machine* current = nullptr;
+
+}  // namespace
+
+Machine::Machine(std::filesystem::path data_dir, Host* host)
+    : s_(std::make_unique<State>(std::move(data_dir), host)) {
+  s_->vectors[kKeyboardVector] = &Machine::bios_keyboard_handler;
+}
+
+Machine::~Machine() = default;
+
+void Machine::add_observer(MachineObserver* observer) {
+  s_->observers.push_back(observer);
+}
+
+void Machine::set_until(Ticks until) {
+  s_->until = until;
+}
+
+void Machine::queue_key(Ticks stamp, uint8_t byte) {
+  const Ticks kept = s_->keyboard.queue(stamp, byte);
+  s_->report([&](MachineObserver& o) { o.on_key_queued(kept, byte); });
+}
+
+size_t Machine::queued_keys() const {
+  return s_->keyboard.queued();
+}
+Ticks Machine::now() const {
+  return s_->now;
+}
+Display Machine::display() const {
+  return Display{s_->vga.mode(), s_->vga.memory(), s_->vga.dac()};
+}
+uint8_t Machine::video_mode() const {
+  return s_->vga.mode();
+}
+std::span<uint8_t, kVideoMemoryBytes> Machine::vram() {
+  return s_->vga.memory();
+}
+const std::array<uint8_t, 768>& Machine::dac() const {
+  return s_->vga.dac();
+}
+bool Machine::interrupt_flag() const {
+  return s_->interrupt_flag;
+}
+bool Machine::keyboard_in_service() const {
+  return s_->keyboard.in_service();
+}
+InterruptHandler Machine::vector(uint8_t n) const {
+  return s_->vectors[n];
+}
+size_t Machine::bios_keys_buffered() const {
+  return s_->bios_keys.size();
+}
+uint32_t Machine::heap_in_use() const {
+  return s_->heap.in_use();
+}
+
+void Machine::fail(const std::string& message) {
+  throw MachineStop{1, message};
+}
+
+void Machine::shutdown(int status) {
+  State& s = *s_;
+  if (s.shut_down) return;
+  s.shut_down = true;
+  // Put back without events: the program did not do these, the machine's owner did.
+  s.speaker.control &= static_cast<uint8_t>(~kSpeakerGateAndData);
+  s.vga.set_mode(kModeText, false);
+  s.files.close_all();
+  s.report([&](MachineObserver& o) { o.on_exit(s.now, status); });
+}
+
+MachineScope::MachineScope(Machine& machine) : previous_(current) {
+  current = &machine;
+}
+MachineScope::~MachineScope() {
+  current = previous_;
+}
+
+Machine& current_machine() {
+  if (current == nullptr) throw std::logic_error("a PC service was called with no machine running");
+  return *current;
+}
+
+int run_program(Machine& machine, void (*entry)()) {
+  const MachineScope scope(machine);
+  int status = 0;
+  std::string message;
+  try {
+    entry();
+  } catch (const MachineStop& stop) {
+    status = stop.status;
+    message = stop.message;
+  } catch (const std::exception& fault) {
+    // A host or writer that cannot go on (say, a capture file that cannot be written).
+    status = 1;
+    message = fault.what();
+  }
+  if (!message.empty()) std::cerr << "palette-knight: " << message << std::endl;
+  machine.shutdown(status);
+  return status;
+}
+
+}  // namespace vpc

@@ -1,0 +1,45 @@
+// The machine's inside, shared by the files that implement its parts: the clock, the devices,
+// the interrupt vectors and the observers that every event is reported to.
+#pragma once
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "bios_keyboard.h"
+#include "dos_files.h"
+#include "heap.h"
+#include "keyboard_controller.h"
+#include "machine/machine.h"
+#include "machine/speaker_ports.h"
+#include "vga.h"
+
+namespace vpc {
+
+struct Machine::State {
+  State(std::filesystem::path data_dir, Host* machine_host)
+      : host(machine_host), files(std::move(data_dir)) {}
+
+  // Calls report(observer) for every observer, then for the host.
+  template <typename Report>
+  void report(Report&& report_to) {
+    for (MachineObserver* observer : observers) report_to(*observer);
+    if (host != nullptr) report_to(*host);
+  }
+
+  Host* host;
+  std::vector<MachineObserver*> observers;
+  Ticks now = 0;
+  std::optional<Ticks> until;
+  int64_t next_refresh = 0;  // number of the first refresh not yet handled
+  bool interrupt_flag = true;
+  bool shut_down = false;
+  std::array<InterruptHandler, 256> vectors{};
+  Vga vga;
+  KeyboardController keyboard;
+  BiosKeyBuffer bios_keys;
+  SpeakerPorts speaker;
+  Heap heap;
+  DosFiles files;
+};
+
+}  // namespace vpc

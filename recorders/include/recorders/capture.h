@@ -1,0 +1,15 @@
+// --capture: every 70 Hz refresh in mode 0x13 whose picture differs from the last one written
+// (in its pixel indices or in the DAC) becomes DIR/NNNNNN-TTTTTTTT.png: N the picture's number
+// from 0, T the refresh's emulated time in whole ms.
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "machine/machine.h"
+
+namespace vpc {
+
+// Creates the folder if it is missing; throws std::runtime_error when it cannot.
+std::unique_ptr<MachineObserver> make_capture_writer(const std::filesystem::path& folder);
+
+}  // namespace vpc

@@ -1,0 +1,14 @@
+// --record: every keyboard byte that reaches the machine, with its emulated time, written in
+// the keyboard script format so that the recording replays exactly.
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "machine/machine.h"
+
+namespace vpc {
+
+// Throws std::runtime_error when the file cannot be written.
+std::unique_ptr<MachineObserver> make_key_recorder(const std::filesystem::path& path);
+
+}  // namespace vpc

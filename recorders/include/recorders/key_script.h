@@ -1,0 +1,32 @@
+// The keyboard script of the headless host (and of demo playback in the window): one event a
+// line, "<time-ms> <byte>...", "<time-ms> down <key>" or "<time-ms> up <key>"; '#' starts a
+// comment; blank lines are skipped; times never decrease.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/emulated_time.h"
+
+namespace vpc {
+
+struct ScriptedByte {
+  Ticks stamp;
+  uint8_t byte;
+  friend bool operator==(const ScriptedByte&, const ScriptedByte&) = default;
+};
+
+// A malformed script; what() is "<file>:<line>: <what is wrong>" (or "<file>: cannot open ...").
+class KeyScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The bytes of a script in order; file_name only names the script in error messages.
+std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_view file_name);
+std::vector<ScriptedByte> load_key_script(const std::filesystem::path& path);
+
+}  // namespace vpc

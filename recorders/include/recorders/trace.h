@@ -1,0 +1,14 @@
+// --trace: the machine's events as JSON lines, {"t":<ms>,"ev":"<name>",...}, in the order they
+// happen, flushed when the run ends.
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "machine/machine.h"
+
+namespace vpc {
+
+// Throws std::runtime_error when the file cannot be written.
+std::unique_ptr<MachineObserver> make_trace_writer(const std::filesystem::path& path);
+
+}  // namespace vpc

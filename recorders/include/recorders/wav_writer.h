@@ -1,0 +1,13 @@
+// --wav: the speaker's sound of the whole run as a 16-bit mono PCM WAV at 48000 Hz.
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "machine/machine.h"
+
+namespace vpc {
+
+// An observer that renders every speaker port write and writes the file when the run ends.
+std::unique_ptr<MachineObserver> make_wav_writer(const std::filesystem::path& path);
+
+}  // namespace vpc

@@ -1,0 +1,116 @@
+// Reading keyboard scripts: each line is checked whole, and a fault names the file, the line
+// number and what is wrong.
+#include "recorders/key_script.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "recorders/ms_format.h"
+#include "recorders/scan_codes.h"
+
+namespace vpc {
+namespace {
+
+std::vector<std::string_view> split_words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t pos = 0;
+  while (true) {
+    pos = line.find_first_not_of(" \t\r", pos);
+    if (pos == std::string_view::npos) break;
+    const size_t end = std::min(line.find_first_of(" \t\r", pos), line.size());
+    words.push_back(line.substr(pos, end - pos));
+    pos = end;
+  }
+  return words;
+}
+
+// One or two hex digits, with or without "0x".
+std::optional<uint8_t> parse_hex_byte(std::string_view word) {
+  if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
+    word.remove_prefix(2);
+  if (word.empty() || word.size() > 2) return std::nullopt;
+  int value = 0;
+  for (char c : word) {
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return std::nullopt;
+    }
+    value = value * 16 + digit;
+  }
+  return static_cast<uint8_t>(value);
+}
+
+// The bytes one line's event sends; throws a bare description of the fault.
+std::vector<uint8_t> line_bytes(const std::vector<std::string_view>& words) {
+  if (words.size() < 2) throw std::invalid_argument("a time needs bytes, or down/up and a key");
+  if (words[1] == "down" || words[1] == "up") {
+    if (words.size() < 3)
+      throw std::invalid_argument(fmt::format("'{}' needs a key name", words[1]));
+    if (words.size() > 3)
+      throw std::invalid_argument(fmt::format("unexpected '{}' after the key name", words[3]));
+    const NamedKey* key = find_named_key(words[2]);
+    if (key == nullptr) throw std::invalid_argument(fmt::format("unknown key '{}'", words[2]));
+    return key_bytes(*key, words[1] == "down");
+  }
+  std::vector<uint8_t> bytes;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::optional<uint8_t> byte = parse_hex_byte(words[i]);
+    if (!byte) throw std::invalid_argument(fmt::format("'{}' is not a byte in hex", words[i]));
+    bytes.push_back(*byte);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_view file_name) {
+  std::vector<ScriptedByte> script;
+  Ticks previous = 0;
+  int line_number = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t end = std::min(text.find('\n', pos), text.size());
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_number;
+    line = line.substr(0, line.find('#'));
+    const std::vector<std::string_view> words = split_words(line);
+    if (words.empty()) continue;
+    try {
+      const std::optional<Ticks> stamp = parse_ms(words[0]);
+      if (!stamp) throw std::invalid_argument(fmt::format("'{}' is not a time in ms", words[0]));
+      if (*stamp < previous)
+        throw std::invalid_argument(
+            fmt::format("time {} is before the previous line's {}", words[0], format_ms(previous)));
+      for (uint8_t byte : line_bytes(words)) script.push_back({*stamp, byte});
+      previous = *stamp;
+    } catch (const std::invalid_argument& fault) {
+      throw KeyScriptError(fmt::format("{}:{}: {}", file_name, line_number, fault.what()));
+    }
+  }
+  return script;
+}
+
+std::vector<ScriptedByte> load_key_script(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    throw KeyScriptError(fmt::format("{}: cannot open ({})", path.string(), std::strerror(errno)));
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  return parse_key_script(text.str(), path.string());
+}
+
+}  // namespace vpc

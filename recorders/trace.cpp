@@ -1,0 +1,73 @@
+// The trace writer: one JSON object a line, t first, then ev, then the event's own fields.
+#include "recorders/trace.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+#include "output_file.h"
+#include "recorders/ms_format.h"
+
+namespace vpc {
+namespace {
+
+std::string json_string(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (u < 0x20) {
+      quoted += fmt::format("\\u{:04x}", u);
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+class TraceWriter final : public MachineObserver {
+ public:
+  explicit TraceWriter(const std::filesystem::path& path) : out_(open_output_file(path)) {}
+
+  void on_mode(Ticks t, uint8_t mode) override {
+    line(t, "mode", fmt::format(",\"mode\":{}", mode));
+  }
+  void on_palette_upload(Ticks t) override { line(t, "palette"); }
+  void on_open(Ticks t, const std::string& name) override {
+    line(t, "open", ",\"name\":" + json_string(name));
+  }
+  void on_vector(Ticks t, uint8_t n, bool game_handler) override {
+    line(t, "vector",
+         fmt::format(",\"n\":{},\"handler\":\"{}\"", n, game_handler ? "game" : "bios"));
+  }
+  void on_irq(Ticks stamp, uint8_t byte) override {
+    line(stamp, "irq", fmt::format(",\"byte\":{}", byte));
+  }
+  void on_wait(Ticks t, uint16_t ms) override { line(t, "wait", fmt::format(",\"ms\":{}", ms)); }
+  void on_key(Ticks t) override { line(t, "key"); }
+  void on_tone(Ticks t, uint16_t value, uint16_t divisor) override {
+    line(t, "tone", fmt::format(",\"value\":{},\"divisor\":{}", value, divisor));
+  }
+  void on_tone_off(Ticks t) override { line(t, "tone_off"); }
+  void on_exit(Ticks t, int status) override {
+    line(t, "exit", fmt::format(",\"status\":{}", status));
+    out_.flush();
+  }
+
+ private:
+  void line(Ticks t, const char* event, const std::string& fields = "") {
+    out_ << "{\"t\":" << format_ms(t) << ",\"ev\":\"" << event << '"' << fields << "}\n";
+  }
+
+  std::ofstream out_;
+};
+
+}  // namespace
+
+std::unique_ptr<MachineObserver> make_trace_writer(const std::filesystem::path& path) {
+  return std::make_unique<TraceWriter>(path);
+}
+
+}  // namespace vpc

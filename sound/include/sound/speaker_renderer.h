@@ -1,0 +1,34 @@
+// The PC speaker's sound: PIT channel 2 and port 0x61 modelled from their stamped writes and
+// rendered band-limited into 48000 Hz 16-bit mono samples.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "machine/emulated_time.h"
+
+namespace vpc {
+
+constexpr int kSampleRate = 48000;
+// The sound lags its port writes by this many samples: each band-limited step is centred this
+// far after the write, so every sample is final when render_until returns.
+constexpr int kSpeakerLatencySamples = 24;
+
+class SpeakerRenderer {
+ public:
+  SpeakerRenderer();
+  ~SpeakerRenderer();
+  SpeakerRenderer(const SpeakerRenderer&) = delete;
+  SpeakerRenderer& operator=(const SpeakerRenderer&) = delete;
+
+  // A write to port 0x42, 0x43 or 0x61 at emulated time t (non-decreasing).
+  void port_write(Ticks t, uint16_t port, uint8_t value);
+  // Appends the samples covering emulated time up to `until` (exclusive) to out.
+  void render_until(Ticks until, std::vector<int16_t>& out);
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace vpc

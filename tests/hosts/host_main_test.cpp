@@ -1,0 +1,184 @@
+// The command line with the headless host: exit statuses, the trace's exact text, and a
+// recording that replays to the very same interrupt steps.
+#include <gtest/gtest.h>
+
+#include "machine/machine.h"
+#include "support/platform_test_support.h"
+
+namespace vpc {
+namespace {
+
+using testing::read_file;
+using testing::run_command_line;
+using testing::write_file;
+
+void waits_for_a_key() {
+  bios_video_interrupt(0x13);
+  wait_key();
+}
+
+void runs_for_ever() {
+  while (true) wait_ms(50);
+}
+
+void quits() {
+  exit_program(-1);
+}
+
+void opens_a_missing_file() {
+  open_file("logo.pcx", "rb");
+}
+
+class HostMain : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return (folder / name).string(); }
+  testing::ScratchFolder folder;
+};
+
+TEST_F(HostMain, ExitStatusesAndTheirMessages) {
+  write_file(folder / "keys.txt", "5 1e\n");
+  write_file(folder / "bad.txt", "5 1e\n4 9e\n");
+  struct Case {
+    std::vector<std::string> args;
+    void (*entry)();
+    int status;
+    const char* stderr_text;
+  };
+  const Case cases[] = {
+      {{"--headless", "--keys", path("keys.txt")}, waits_for_a_key, 0, ""},
+      {{"--headless"},
+       waits_for_a_key,
+       4,
+       "palette-knight: keyboard script used up while waiting for a key\n"},
+      {{"--headless", "--until", "120.5"}, runs_for_ever, 3, ""},
+      {{"--headless"}, quits, 255, ""},
+      {{"--headless", "--data", folder.path().string()},
+       opens_a_missing_file,
+       1,
+       "palette-knight: logo.pcx: cannot open (No such file or directory)\n"},
+      {{"--headless", "--keys", path("bad.txt")},
+       quits,
+       2,
+       "palette-knight: {keys}:2: time 4 is before the previous line's 5\n"},
+      {{"--headless", "--until", "soon"},
+       quits,
+       2,
+       "palette-knight: --until: 'soon' is not a time in ms\n"},
+      {{"--headless", "--frobnicate"}, quits, 2, nullptr},
+      {{"--headless", "--scale", "0"}, quits, 2, nullptr},
+      {{"--headless", "extra"}, quits, 2, nullptr},
+      {{"--headless", "--data", path("nowhere")},
+       quits,
+       2,
+       "palette-knight: --data: '{nowhere}' is not a folder\n"},
+      {{"--help"}, quits, 0, ""},
+      {{"--version"}, quits, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_command_line(c.args, c.entry), c.status);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    if (c.stderr_text == nullptr) {
+      EXPECT_FALSE(err.empty()) << "a bad command line says what is wrong";
+    } else {
+      std::string expected = c.stderr_text;
+      for (auto [slot, name] :
+           {std::pair{"{keys}", "bad.txt"}, std::pair{"{nowhere}", "nowhere"}}) {
+        const size_t at = expected.find(slot);
+        if (at != std::string::npos) expected.replace(at, std::string(slot).size(), path(name));
+      }
+      EXPECT_EQ(err, expected);
+    }
+    if (c.args[0] == "--version") {
+      EXPECT_EQ(out, "palette-knight " PK_VERSION "\n");
+    }
+    if (c.args[0] == "--help") {
+      EXPECT_NE(out.find("--capture"), std::string::npos);
+    }
+  }
+}
+
+void handler_that_acknowledges() {
+  port_in(kPortKeyboardData);
+  port_out(kPortPicCommand, kEndOfInterrupt);
+}
+
+void traced_run() {
+  bios_video_interrupt(0x13);
+  close_file(open_file("abc.bin", "rb"));
+  const InterruptHandler bios = get_interrupt_vector(kKeyboardVector);
+  set_interrupt_vector(kKeyboardVector, handler_that_acknowledges);
+  wait_ms(2);
+  port_out(kPortDacWriteIndex, 0);
+  start_tone(1000);
+  stop_tone();
+  set_interrupt_vector(kKeyboardVector, bios);
+  wait_key();
+  exit_program(-1);
+}
+
+TEST_F(HostMain, TraceLinesInEventOrder) {
+  write_file(folder / "abc.bin", "ABC");
+  write_file(folder / "keys.txt", "1 1e\n5.5 down s\n");
+  const int status = run_command_line({"--headless", "--data", folder.path().string(), "--keys",
+                                       path("keys.txt"), "--trace", path("trace.jsonl")},
+                                      traced_run);
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(read_file(folder / "trace.jsonl"),
+            "{\"t\":0,\"ev\":\"mode\",\"mode\":19}\n"
+            "{\"t\":0,\"ev\":\"open\",\"name\":\"abc.bin\"}\n"
+            "{\"t\":0,\"ev\":\"vector\",\"n\":9,\"handler\":\"game\"}\n"
+            "{\"t\":0,\"ev\":\"wait\",\"ms\":2}\n"
+            "{\"t\":1,\"ev\":\"irq\",\"byte\":30}\n"
+            "{\"t\":2,\"ev\":\"palette\"}\n"
+            "{\"t\":2,\"ev\":\"tone\",\"value\":1000,\"divisor\":1193}\n"
+            "{\"t\":2,\"ev\":\"tone_off\"}\n"
+            "{\"t\":2,\"ev\":\"vector\",\"n\":9,\"handler\":\"bios\"}\n"
+            "{\"t\":5.5,\"ev\":\"irq\",\"byte\":31}\n"
+            "{\"t\":5.5,\"ev\":\"key\"}\n"
+            "{\"t\":5.5,\"ev\":\"exit\",\"status\":255}\n");
+}
+
+// Which step of the run (one step per palette upload) each keyboard byte reached the handler in.
+std::vector<int> step_of_byte;
+int step;
+
+void counting_handler() {
+  port_in(kPortKeyboardData);
+  step_of_byte.push_back(step);
+  port_out(kPortPicCommand, kEndOfInterrupt);
+}
+
+// Each upload takes exactly one refresh period, so every step ends on a refresh.
+void uploads_palettes() {
+  set_interrupt_vector(kKeyboardVector, counting_handler);
+  for (step = 0; step < 4; ++step) {
+    port_out(kPortDacWriteIndex, 0);
+    for (int i = 0; i < 768; ++i) port_out(kPortDacData, 0);
+  }
+  wait_ms(1);
+}
+
+TEST_F(HostMain, ARecordingReplaysToTheSameStepsAndRecordsItselfAgain) {
+  // Bytes at refresh times, as the window host stamps them: 1/70 s and 2/70 s, then one
+  // rounded just before the third refresh.
+  write_file(folder / "keys.txt", "14.285714286 1e\n28.571428571 9e\n42.857 1f\n");
+  const auto run = [&](const std::string& keys, const std::string& record) {
+    step_of_byte.clear();
+    EXPECT_EQ(run_command_line({"--headless", "--keys", path(keys), "--record", path(record)},
+                               uploads_palettes),
+              0);
+    return step_of_byte;
+  };
+  const std::vector<int> original = run("keys.txt", "first.txt");
+  EXPECT_EQ(original, (std::vector<int>{1, 2, 2}));
+  EXPECT_EQ(run("first.txt", "second.txt"), original);
+  EXPECT_EQ(read_file(folder / "first.txt"), read_file(folder / "second.txt"));
+  EXPECT_NE(read_file(folder / "first.txt").find("\n28.57143 9e\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vpc

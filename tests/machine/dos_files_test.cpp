@@ -1,0 +1,132 @@
+// The DOS file services over the data folder: reading, seeking, and the message of each fault.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "machine/machine.h"
+#include "support/platform_test_support.h"
+
+namespace vpc {
+namespace {
+
+class DosFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::write_file(folder / "hero03.img", std::string(1200, 'x'));
+    testing::write_file(folder / "abc.bin", "ABC");
+  }
+  testing::ScratchFolder folder;
+  Machine machine{folder.path()};
+};
+
+TEST_F(DosFiles, ReadsSeeksAndReportsTheOpen) {
+  testing::EventLog log;
+  machine.add_observer(&log);
+  const MachineScope scope(machine);
+  FileHandle file = open_file("abc.bin", "rb");
+  char two[2];
+  EXPECT_EQ(read_block(two, 2, 1, file), 1u);
+  EXPECT_EQ(std::string(two, 2), "AB");
+  EXPECT_EQ(read_byte(file), 'C');
+  EXPECT_EQ(read_byte(file), -1);
+  seek_file(file, -2, kSeekFromEnd);
+  EXPECT_EQ(read_byte(file), 'B');
+  seek_file(file, 3, kSeekFromStart);
+  EXPECT_EQ(read_byte(file), -1);
+  close_file(file);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"0 open abc.bin"}));
+}
+
+TEST_F(DosFiles, NamesAreFoundIgnoringCaseAsOnDos) {
+  const MachineScope scope(machine);
+  FileHandle file = open_file("ABC.BIN", "rb");
+  EXPECT_EQ(read_byte(file), 'A');
+  close_file(file);
+}
+
+TEST_F(DosFiles, OptionalReadsNeverFail) {
+  const MachineScope scope(machine);
+  EXPECT_EQ(open_file_if_present("missing.snd"), nullptr);
+  EXPECT_EQ(open_file_if_present("../abc.bin"), nullptr);
+  FileHandle file = open_file_if_present("abc.bin");
+  ASSERT_NE(file, nullptr);
+  char buffer[8];
+  EXPECT_EQ(read_available(buffer, sizeof buffer, file), 3u);
+  EXPECT_EQ(read_available(buffer, sizeof buffer, file), 0u);
+  close_file(file);
+}
+
+TEST_F(DosFiles, EachFaultStopsTheRunNamingTheFileAndTheFault) {
+  struct Case {
+    const char* expected_message;
+    std::function<void()> action;
+  };
+  char buffer[4096];
+  const Case cases[] = {
+      {"missing.pcx: cannot open (No such file or directory)",
+       [] { open_file("missing.pcx", "rb"); }},
+      {"hero03.img: file is 1200 bytes, expected 2308",
+       [&] {
+         FileHandle f = open_file("hero03.img", "rb");
+         read_block(buffer, 4, 1, f);
+         read_block(buffer, 2304, 1, f);
+       }},
+      {"hero03.img: seek to 1201 outside the file (1200 bytes)",
+       [] { seek_file(open_file("hero03.img", "rb"), 1, kSeekFromEnd); }},
+      {"hero03.img: seek to -1 outside the file (1200 bytes)",
+       [] { seek_file(open_file("hero03.img", "rb"), -1, kSeekFromStart); }},
+      {"hero03.img: file is 1200 bytes, expected at least 1201",
+       [] { require_file_size(open_file("hero03.img", "rb"), 1201); }},
+      {"../abc.bin: not a plain file name in the data folder",
+       [] { open_file("../abc.bin", "rb"); }},
+      {"sub/abc.bin: not a plain file name in the data folder",
+       [] { open_file("sub/abc.bin", "rb"); }},
+      {"a\\b: not a plain file name in the data folder", [] { open_file("a\\b", "rb"); }},
+      {"a file service was given a handle that is not open",
+       [] {
+         FileHandle f = open_file("abc.bin", "rb");
+         close_file(f);
+         read_byte(f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected_message);
+    Machine fresh{folder.path()};
+    const MachineScope scope(fresh);
+    try {
+      c.action();
+      ADD_FAILURE() << "no fault";
+    } catch (const MachineStop& stop) {
+      EXPECT_EQ(stop.status, 1);
+      EXPECT_EQ(stop.message, c.expected_message);
+    }
+  }
+}
+
+TEST_F(DosFiles, AShortRequiredReadLeavesThePositionForTheMessage) {
+  const MachineScope scope(machine);
+  FileHandle file = open_file("abc.bin", "rb");
+  require_file_size(file, 3);
+  char buffer[4];
+  EXPECT_THROW(read_block(buffer, 2, 2, file), MachineStop);
+  EXPECT_EQ(read_byte(file), 'A');
+}
+
+TEST_F(DosFiles, ShutdownClosesEveryFileAndReportsTheExit) {
+  testing::EventLog log;
+  machine.add_observer(&log);
+  FileHandle file;
+  {
+    const MachineScope scope(machine);
+    file = open_file("abc.bin", "rb");
+    bios_video_interrupt(0x13);
+    machine.shutdown(0);
+    machine.shutdown(5);  // a second shutdown does nothing
+    EXPECT_THROW(read_byte(file), MachineStop);
+  }
+  EXPECT_EQ(machine.video_mode(), 0x03);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"0 open abc.bin", "0 mode 19", "0 exit 0"}));
+}
+
+}  // namespace
+}  // namespace vpc

@@ -1,0 +1,117 @@
+// Keyboard scripts and emulated-ms text: good lines, each kind of fault with its message, and
+// times that read back as the same tick.
+#include <gtest/gtest.h>
+
+#include "recorders/key_script.h"
+#include "recorders/ms_format.h"
+#include "recorders/scan_codes.h"
+#include "support/platform_test_support.h"
+
+namespace vpc {
+namespace {
+
+TEST(KeyScript, ReadsBytesNamedKeysCommentsAndBlankLines) {
+  const std::string text =
+      "# title\n"
+      "\n"
+      "100 down space   # a comment after the event\n"
+      "100.5 up space\r\n"
+      "200 e0 0x4D CD 1\n"
+      "300 down left\n"
+      "300 up ralt\n"
+      "  400\tdown kpright\n"
+      "500 down z\n"
+      "500 up 0\n";
+  const std::vector<ScriptedByte> expected = {
+      {100 * kTicksPerMs, 0x39}, {100 * kTicksPerMs + kTicksPerMs / 2, 0xB9},
+      {200 * kTicksPerMs, 0xE0}, {200 * kTicksPerMs, 0x4D},
+      {200 * kTicksPerMs, 0xCD}, {200 * kTicksPerMs, 0x01},
+      {300 * kTicksPerMs, 0xE0}, {300 * kTicksPerMs, 0x4B},
+      {300 * kTicksPerMs, 0xE0}, {300 * kTicksPerMs, 0xB8},
+      {400 * kTicksPerMs, 0x4D}, {500 * kTicksPerMs, 0x2C},
+      {500 * kTicksPerMs, 0x8B},
+  };
+  EXPECT_EQ(parse_key_script(text, "keys.txt"), expected);
+}
+
+TEST(KeyScript, EachFaultNamesTheFileTheLineAndWhatIsWrong) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"10 1e\n\nabc 1e\n", "keys.txt:3: 'abc' is not a time in ms"},
+      {"-5 1e\n", "keys.txt:1: '-5' is not a time in ms"},
+      {"1.2.3 1e\n", "keys.txt:1: '1.2.3' is not a time in ms"},
+      {"1e3 1e\n", "keys.txt:1: '1e3' is not a time in ms"},
+      {"200 1e\n100 9e\n", "keys.txt:2: time 100 is before the previous line's 200"},
+      {"10 1g\n", "keys.txt:1: '1g' is not a byte in hex"},
+      {"10 100\n", "keys.txt:1: '100' is not a byte in hex"},
+      {"10 0x\n", "keys.txt:1: '0x' is not a byte in hex"},
+      {"10 down shift\n", "keys.txt:1: unknown key 'shift'"},
+      {"10 down\n", "keys.txt:1: 'down' needs a key name"},
+      {"10 up\n", "keys.txt:1: 'up' needs a key name"},
+      {"10 down esc esc\n", "keys.txt:1: unexpected 'esc' after the key name"},
+      {"10\n", "keys.txt:1: a time needs bytes, or down/up and a key"},
+  };
+  for (auto [text, message] : cases) {
+    try {
+      parse_key_script(text, "keys.txt");
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const KeyScriptError& error) {
+      EXPECT_STREQ(error.what(), message);
+    }
+  }
+}
+
+TEST(KeyScript, AMissingFileIsNamed) {
+  try {
+    load_key_script("/nonexistent/keys.txt");
+    FAIL() << "no error";
+  } catch (const KeyScriptError& error) {
+    EXPECT_STREQ(error.what(), "/nonexistent/keys.txt: cannot open (No such file or directory)");
+  }
+}
+
+TEST(ScanCodes, GreyKeysSendThePrefixAndReleasesSetBit7OnTheKeyByteOnly) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> down, up;
+  };
+  const Case cases[] = {
+      {"esc", {0x01}, {0x81}},
+      {"alt", {0x38}, {0xB8}},
+      {"ralt", {0xE0, 0x38}, {0xE0, 0xB8}},
+      {"up", {0xE0, 0x48}, {0xE0, 0xC8}},
+      {"down", {0xE0, 0x50}, {0xE0, 0xD0}},
+      {"kpleft", {0x4B}, {0xCB}},
+      {"g", {0x22}, {0xA2}},
+      {"enter", {0x1C}, {0x9C}},
+      {"q", {0x10}, {0x90}},
+      {"9", {0x0A}, {0x8A}},
+  };
+  for (const Case& c : cases) {
+    const NamedKey* key = find_named_key(c.name);
+    ASSERT_NE(key, nullptr) << c.name;
+    EXPECT_EQ(key_bytes(*key, true), c.down) << c.name;
+    EXPECT_EQ(key_bytes(*key, false), c.up) << c.name;
+  }
+  EXPECT_EQ(find_named_key("Esc"), nullptr);
+}
+
+TEST(MsFormat, RoundsToThreeDecimalsAndStripsTrailingZeros) {
+  const std::pair<Ticks, const char*> cases[] = {
+      {0, "0"},
+      {500 * kTicksPerMs, "500"},
+      {36 * kRefreshTicks, "514.286"},
+      {kTicksPerMs / 2, "0.5"},
+      {kTicksPerMs / 10, "0.1"},
+      {kDacWriteTicks, "0.019"},
+  };
+  for (auto [t, text] : cases) EXPECT_EQ(format_ms(t), text);
+}
+
+TEST(MsFormat, FiveDecimalsReadBackAsTheSameTick) {
+  for (Ticks t = 0; t < 3 * kTicksPerMs; t += 7) {
+    ASSERT_EQ(parse_ms(format_ms(t, kExactMsDecimals)), t) << t;
+  }
+}
+
+}  // namespace
+}  // namespace vpc
