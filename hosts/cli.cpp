@@ -19,7 +19,7 @@
 #include "recorders/ms_format.h"
 #include "recorders/trace.h"
 #include "recorders/wav_writer.h"
-#include "window/window_host.h"
+#include "window_loader.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ int host_main(int argc, char** argv, void (*entry)()) {
 
   std::unique_ptr<vpc::Host> host;
   try {
-    host = o.headless ? vpc::make_headless_host() : vpc::make_window_host(o.window);
+    host = o.headless ? vpc::make_headless_host() : vpc::load_window_host(o.window);
   } catch (const vpc::MachineStop& stop) {
     return report_fault(stop.message, stop.status);
   }

@@ -1,5 +1,7 @@
-// The window host: SDL2 window, keyboard as PC scan codes, speaker through the sound card,
-// emulated time kept in step with the wall clock.
+// The window host's interface: SDL2 window, keyboard as PC scan codes, speaker through the
+// sound card, emulated time kept in step with the wall clock. The host itself is a module of
+// its own (the only code that links SDL), loaded by the command line only when a window is
+// wanted, so a headless run never loads SDL.
 #pragma once
 #include <memory>
 
@@ -16,5 +18,10 @@ struct WindowOptions {
 // Opens the window (and, if it can, the sound device). Throws MachineStop status 1 with a
 // message when no window can be opened.
 std::unique_ptr<Host> make_window_host(const WindowOptions& options);
+
+// The module's entry, looked up by name after loading: make_window_host behind C linkage.
+using OpenWindowHost = void (*)(const WindowOptions& options, std::unique_ptr<Host>& host);
+inline constexpr const char* kOpenWindowHostSymbol = "pk_open_window_host";
+inline constexpr const char* kWindowHostModule = "palette-knight-window.so";
 
 }  // namespace vpc

@@ -1,0 +1,13 @@
+// Loading the window host module on demand, so that a headless run never loads SDL.
+#pragma once
+#include <memory>
+
+#include "window/window_host.h"
+
+namespace vpc {
+
+// Loads the module (beside the executable, or in ../lib/palette-knight/ from it) and opens the
+// window. Throws MachineStop status 1 when the module cannot be loaded or no window opens.
+std::unique_ptr<Host> load_window_host(const WindowOptions& options);
+
+}  // namespace vpc
