@@ -4,14 +4,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "machine/emulated_time.h"
 #include "machine/hardware.h"

@@ -42,7 +42,8 @@ void fill_bytes(void* buffer, uint8_t value, size_t count);
 void start_tone(uint16_t value);
 void stop_tone();
 
-// A busy wait timed by PIT channel 0.
+// Waits ms milliseconds: the emulated clock moves on by exactly that, delivering the keyboard
+// interrupts that fall due meanwhile.
 void wait_ms(uint16_t ms);
 // Waits for a typed key from the BIOS key buffer (a key typed earlier counts); no echo.
 void wait_key();
