@@ -1,4 +1,5 @@
-// Loading the window host module on demand, so that a headless run never loads SDL.
+// Loading the window host module on demand, so that a headless run never loads the window's
+// libraries.
 #pragma once
 #include <memory>
 
