@@ -1,18 +1,18 @@
 // The command line: CLI11 parses the options; then the script is read, the writers and the
 // host are made, and the game runs on a fresh machine. Every fault before the run is reported
-// here, on one line, with status 2 (1 when no window can be opened).
+// here, on one line, with kBadCommandLine (kFault when no window can be opened).
 #include "hosts/cli.h"
 
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "headless_host.h"
 #include "machine/machine.h"
+#include "machine/message.h"
 #include "recorders/capture.h"
 #include "recorders/key_recorder.h"
 #include "recorders/key_script.h"
@@ -22,8 +22,6 @@
 #include "window_loader.h"
 
 namespace {
-
-constexpr int kStatusCommandLine = 2;
 
 struct Options {
   std::string data_dir = ".";
@@ -38,9 +36,9 @@ struct Options {
   bool no_aspect = false;
 };
 
-int report_fault(const std::string& message, int status) {
-  std::cerr << "palette-knight: " << message << std::endl;
-  return status;
+int report_fault(const std::string& message, vpc::ExitStatus status) {
+  vpc::print_message(message);
+  return vpc::code(status);
 }
 
 void describe_options(CLI::App& app, Options& o) {
@@ -66,6 +64,7 @@ void describe_options(CLI::App& app, Options& o) {
   app.add_flag("--fullscreen", o.window.fullscreen, "start full screen");
   app.add_flag("--no-aspect", o.no_aspect, "show square pixels, 320x200 per scale step");
   app.set_version_flag("--version", std::string("palette-knight ") + PK_VERSION);
+  app.footer(vpc::exit_status_table());
 }
 
 }  // namespace
@@ -77,20 +76,24 @@ int host_main(int argc, char** argv, void (*entry)()) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    // --help and --version end here too, with CLI11's status 0.
-    return app.exit(error) == 0 ? 0 : kStatusCommandLine;
+    // --help and --version end here too: CLI11 prints them on standard output, status 0.
+    if (error.get_exit_code() == 0) return app.exit(error);
+    return report_fault(std::string(error.what()) + " (see --help)",
+                        vpc::ExitStatus::kBadCommandLine);
   }
   o.window.aspect = !o.no_aspect;
 
   std::error_code no_folder;
   if (!std::filesystem::is_directory(o.data_dir, no_folder)) {
-    return report_fault("--data: '" + o.data_dir + "' is not a folder", kStatusCommandLine);
+    return report_fault("--data: '" + o.data_dir + "' is not a folder",
+                        vpc::ExitStatus::kBadCommandLine);
   }
   std::optional<vpc::Ticks> until;
   if (!o.until.empty()) {
     until = vpc::parse_ms(o.until);
     if (!until)
-      return report_fault("--until: '" + o.until + "' is not a time in ms", kStatusCommandLine);
+      return report_fault("--until: '" + o.until + "' is not a time in ms",
+                          vpc::ExitStatus::kBadCommandLine);
   }
 
   std::vector<vpc::ScriptedByte> script;
@@ -102,14 +105,15 @@ int host_main(int argc, char** argv, void (*entry)()) {
     if (!o.capture.empty()) writers.push_back(vpc::make_capture_writer(o.capture));
     if (!o.wav.empty()) writers.push_back(vpc::make_wav_writer(o.wav));
   } catch (const std::exception& fault) {
-    return report_fault(fault.what(), kStatusCommandLine);
+    return report_fault(fault.what(), vpc::ExitStatus::kBadCommandLine);
   }
 
   std::unique_ptr<vpc::Host> host;
   try {
     host = o.headless ? vpc::make_headless_host() : vpc::load_window_host(o.window);
   } catch (const vpc::MachineStop& stop) {
-    return report_fault(stop.message, stop.status);
+    vpc::print_message(stop.message);
+    return stop.status;
   }
 
   vpc::Machine machine(o.data_dir, host.get());

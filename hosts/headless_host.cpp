@@ -1,19 +1,11 @@
-// The headless host: nothing to pace or present; the only decision is to stop a key wait that
-// no script byte can end.
+// The headless host: nothing to pace or present, and a key wait that no script byte can end
+// stops the run, as on the machine's base host.
 #include "headless_host.h"
 
 namespace vpc {
-namespace {
-
-class HeadlessHost final : public Host {
- public:
-  void idle(Machine&) override { throw MachineStop{4, kNoKeyLeftMessage}; }
-};
-
-}  // namespace
 
 std::unique_ptr<Host> make_headless_host() {
-  return std::make_unique<HeadlessHost>();
+  return std::make_unique<Host>();
 }
 
 }  // namespace vpc

@@ -11,8 +11,6 @@
 namespace vpc {
 namespace {
 
-constexpr int kStatusNoWindow = 1;
-
 std::vector<std::filesystem::path> module_candidates() {
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -35,8 +33,8 @@ OpenWindowHost find_entry() {
     }
     reasons += " (" + candidate.string() + ": no entry)";
   }
-  throw MachineStop{kStatusNoWindow, std::string("cannot load the window host ") +
-                                         kWindowHostModule + reasons + "; use --headless"};
+  throw MachineStop(ExitStatus::kFault, std::string("cannot load the window host ") +
+                                            kWindowHostModule + reasons + "; use --headless");
 }
 
 }  // namespace

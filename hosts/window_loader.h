@@ -8,7 +8,7 @@
 namespace vpc {
 
 // Loads the module (beside the executable, or in ../lib/palette-knight/ from it) and opens the
-// window. Throws MachineStop status 1 when the module cannot be loaded or no window opens.
+// window. Throws MachineStop (kFault) when the module cannot be loaded or no window opens.
 std::unique_ptr<Host> load_window_host(const WindowOptions& options);
 
 }  // namespace vpc

@@ -9,8 +9,9 @@
 // value's 16 bits as an unsigned number. Digits above 9 are lower-case letters.
 void format_decimal(int16_t value, char* buffer, int radix) {
   if (radix < 2 || radix > 36) {
-    throw vpc::MachineStop{
-        1, "format_decimal: radix " + std::to_string(radix) + " is outside 2 to 36"};
+    throw vpc::MachineStop(
+        vpc::ExitStatus::kFault,
+        "format_decimal: radix " + std::to_string(radix) + " is outside 2 to 36");
   }
   const bool negative = radix == 10 && value < 0;
   unsigned magnitude = negative ? static_cast<unsigned>(-static_cast<int>(value))

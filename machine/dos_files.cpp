@@ -19,7 +19,7 @@ namespace {
 constexpr int kSeekFromCurrent = 1;  // DOS provides it; the game never uses it
 
 [[noreturn]] void data_fault(const std::string& message) {
-  throw MachineStop{1, message};
+  throw MachineStop(ExitStatus::kFault, message);
 }
 
 bool is_plain_name(const std::string& name) {

@@ -3,9 +3,9 @@
 #include "machine/machine.h"
 
 #include <exception>
-#include <iostream>
 #include <stdexcept>
 
+#include "machine/message.h"
 #include "machine_state.h"
 
 namespace vpc {
@@ -69,8 +69,12 @@ uint32_t Machine::heap_in_use() const {
   return s_->heap.in_use();
 }
 
+void Host::idle(Machine& /*machine*/) {
+  throw MachineStop(ExitStatus::kScriptUsedUp, kNoKeyLeftMessage);
+}
+
 void Machine::fail(const std::string& message) {
-  throw MachineStop{1, message};
+  throw MachineStop(ExitStatus::kFault, message);
 }
 
 void Machine::shutdown(int status) {
@@ -98,7 +102,7 @@ Machine& current_machine() {
 
 int run_program(Machine& machine, void (*entry)()) {
   const MachineScope scope(machine);
-  int status = 0;
+  int status = code(ExitStatus::kNormalEnd);
   std::string message;
   try {
     entry();
@@ -107,10 +111,10 @@ int run_program(Machine& machine, void (*entry)()) {
     message = stop.message;
   } catch (const std::exception& fault) {
     // A host or writer that cannot go on (say, a capture file that cannot be written).
-    status = 1;
+    status = code(ExitStatus::kFault);
     message = fault.what();
   }
-  if (!message.empty()) std::cerr << "palette-knight: " << message << std::endl;
+  if (!message.empty()) print_message(message);
   machine.shutdown(status);
   return status;
 }

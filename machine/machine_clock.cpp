@@ -21,10 +21,8 @@ void Machine::handle_refresh() {
   ++s.next_refresh;
   const Display shown = display();
   for (MachineObserver* observer : s.observers) observer->on_refresh(s.now, shown);
-  if (s.host != nullptr) {
-    s.host->on_refresh(s.now, shown);
-    s.host->refresh(*this, s.now);
-  }
+  s.host->on_refresh(s.now, shown);
+  s.host->refresh(*this, s.now);
 }
 
 void Machine::deliver_key() {
@@ -64,7 +62,7 @@ void Machine::advance(Ticks dt) {
     }
   }
   s.now = limit;
-  if (reaches_until) throw MachineStop{3, ""};
+  if (reaches_until) throw MachineStop(ExitStatus::kUntilReached);
 }
 
 void Machine::wait_ms(uint16_t ms) {
@@ -77,7 +75,6 @@ void Machine::wait_key() {
   while (s.bios_keys.empty()) {
     const std::optional<StampedByte> next = s.keyboard.next();
     if (!next) {
-      if (s.host == nullptr) throw MachineStop{4, kNoKeyLeftMessage};
       s.host->idle(*this);
       continue;
     }

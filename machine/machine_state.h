@@ -17,15 +17,16 @@ namespace vpc {
 
 struct Machine::State {
   State(std::filesystem::path data_dir, Host* machine_host)
-      : host(machine_host), files(std::move(data_dir)) {}
+      : host(machine_host != nullptr ? machine_host : &no_host), files(std::move(data_dir)) {}
 
   // Calls report(observer) for every observer, then for the host.
   template <typename Report>
   void report(Report&& report_to) {
     for (MachineObserver* observer : observers) report_to(*observer);
-    if (host != nullptr) report_to(*host);
+    report_to(*host);
   }
 
+  Host no_host;  // the host of a machine made without one
   Host* host;
   std::vector<MachineObserver*> observers;
   Ticks now = 0;

@@ -1,9 +1,9 @@
 // The free-function hardware primitives and PC services, each acting on the current machine.
-#include <iostream>
 #include <string>
 #include <string_view>
 
 #include "machine/machine.h"
+#include "machine/message.h"
 
 using vpc::current_machine;
 
@@ -57,7 +57,7 @@ size_t read_available(void* buffer, size_t size, FileHandle file) {
 }
 
 void warn(const char* message) {
-  std::cerr << "palette-knight: " << message << std::endl;
+  vpc::print_message(message);
 }
 
 void require_file_size(FileHandle file, int32_t min_bytes) {
@@ -91,5 +91,5 @@ void set_interrupt_vector(uint8_t n, InterruptHandler handler) {
 }
 
 void exit_program(int status) {
-  throw vpc::MachineStop{status & 0xFF, ""};
+  throw vpc::MachineStop::program_exit(status);
 }

@@ -4,10 +4,10 @@
 
 #include <fmt/core.h>
 
-#include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "machine/message.h"
 #include "recorders/wav_file.h"
 #include "sound/speaker_renderer.h"
 
@@ -30,7 +30,7 @@ class WavWriter : public MachineObserver {
     render(t);
     const std::string error = file_.finish();
     if (!error.empty()) {
-      fmt::print(stderr, "palette-knight: {}: cannot write ({})\n", path_.string(), error);
+      print_message(fmt::format("{}: cannot write ({})", path_.string(), error));
     }
   }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "machine/message.h"
+
 namespace vpc {
 
 AudioQueuePlan plan_audio_queue(size_t queued, size_t fresh) {
@@ -27,7 +29,7 @@ SdlAudioOutput::SdlAudioOutput() {
     if (device_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   if (device_ == 0) {
-    fmt::print(stderr, "palette-knight: no sound device ({}), playing silently\n", SDL_GetError());
+    print_message(fmt::format("no sound device ({}), playing silently", SDL_GetError()));
     return;
   }
   SDL_PauseAudioDevice(device_, 0);

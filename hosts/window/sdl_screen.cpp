@@ -16,7 +16,8 @@ constexpr uint8_t kGraphicsMode = 0x13;
 constexpr int kFallbackMaxTexture = 8192;
 
 [[noreturn]] void fail_window(const char* what) {
-  throw MachineStop{1, fmt::format("cannot open a window: {}: {}", what, SDL_GetError())};
+  throw MachineStop(ExitStatus::kFault,
+                    fmt::format("cannot open a window: {}: {}", what, SDL_GetError()));
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include "window/window_host.h"
 
 #include <SDL.h>
-#include <fmt/core.h>
 
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "machine/message.h"
 #include "recorders/png_writer.h"
 #include "sdl_audio.h"
 #include "sdl_screen.h"
@@ -21,7 +21,6 @@ namespace vpc {
 namespace {
 
 constexpr uint8_t kGraphicsMode = 0x13;
-constexpr int kQuitStatus = 255;  // a closed window ends the run as Esc does
 
 // SDL as a whole: shut down after the window and the sound device are gone.
 struct SdlLibrary {
@@ -67,7 +66,8 @@ class WindowHost final : public Host {
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
         case SDL_QUIT:
-          throw MachineStop{kQuitStatus, ""};
+          // A closed window ends the run as Esc does.
+          throw MachineStop(ExitStatus::kQuit);
         case SDL_KEYDOWN:
           // SDL's own auto-repeat is dropped: the keyboard's typematic repeat is emulated below.
           if (event.key.repeat == 0) key_down(machine, event.key.keysym.scancode);
@@ -117,9 +117,9 @@ class WindowHost final : public Host {
     const std::filesystem::path path = next_screenshot_path(std::filesystem::current_path());
     try {
       write_indexed_png(path, display.pixels, kPictureWidth, kPictureHeight, display.dac);
-      fmt::print(stderr, "palette-knight: wrote {}\n", path.filename().string());
+      print_message("wrote " + path.filename().string());
     } catch (const std::runtime_error& error) {
-      fmt::print(stderr, "palette-knight: {}\n", error.what());
+      print_message(error.what());
     }
   }
 

@@ -82,7 +82,9 @@ TEST_F(HostMain, ExitStatusesAndTheirMessages) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
     if (c.stderr_text == nullptr) {
-      EXPECT_FALSE(err.empty()) << "a bad command line says what is wrong";
+      // CLI11's own words, on one line with the program's prefix.
+      EXPECT_EQ(err.rfind("palette-knight: ", 0), 0u) << err;
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
     } else {
       std::string expected = c.stderr_text;
       for (auto [slot, name] :
@@ -97,6 +99,9 @@ TEST_F(HostMain, ExitStatusesAndTheirMessages) {
     }
     if (c.args[0] == "--help") {
       EXPECT_NE(out.find("--capture"), std::string::npos);
+      for (const char* status : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  255 "}) {
+        EXPECT_NE(out.find(status), std::string::npos) << "--help lists exit status" << status;
+      }
     }
   }
 }

@@ -58,7 +58,7 @@ vpc::MachineStop stop_of(Call call) {
     return stop;
   }
   ADD_FAILURE() << "the run went on";
-  return {-1, ""};
+  return vpc::MachineStop(vpc::ExitStatus::kNormalEnd);
 }
 
 class MachineTest : public ::testing::Test {

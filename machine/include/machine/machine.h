@@ -9,8 +9,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "machine/emulated_time.h"
+#include "machine/exit_status.h"
 #include "machine/hardware.h"
 #include "machine/services.h"
 
@@ -18,11 +20,20 @@ namespace vpc {
 
 class Machine;
 
-// Thrown to end a run at once: exit_program, a service fault (status 1), --until (3), a headless
-// script used up at a key wait (4), a closed window (255). run_program catches it.
+// Thrown to end a run at once: exit_program, a service fault, --until, a headless script used
+// up at a key wait, a closed window. run_program catches it.
 struct MachineStop {
+  explicit MachineStop(ExitStatus why, std::string text = {})
+      : status(code(why)), message(std::move(text)) {}
+  // exit_program: the program's own status, its low byte.
+  static MachineStop program_exit(int program_status) {
+    MachineStop stop(ExitStatus::kNormalEnd);
+    stop.status = program_status & 0xFF;
+    return stop;
+  }
+
   int status;
-  std::string message;  // printed as "palette-knight: <message>" when not empty
+  std::string message;  // printed through print_message when not empty
 };
 
 // The message of status 4: the game waits for a key and no keyboard byte will ever come.
@@ -56,15 +67,16 @@ class MachineObserver {
 };
 
 // The host the machine runs on. It sees every event as an observer (after the writers) and
-// decides what happens when the game waits for a key with no keyboard byte queued.
+// decides what happens when the game waits for a key with no keyboard byte queued. A machine
+// made without a host runs on this base: nothing to pace, and a key wait nothing can end.
 class Host : public MachineObserver {
  public:
   // Called after the observers at every refresh: the window host paces, pumps events (queueing
   // their bytes with queue_key) and presents. May throw MachineStop (window closed).
   virtual void refresh(Machine& /*machine*/, Ticks /*t*/) {}
   // The game waits for a key and nothing is queued: make emulated time pass (window host: run
-  // the clock on to the next refresh) or end the run (headless: MachineStop status 4).
-  virtual void idle(Machine& machine) = 0;
+  // the clock on to the next refresh) or, as here, end the run with kScriptUsedUp.
+  virtual void idle(Machine& machine);
 };
 
 class Machine {
@@ -99,7 +111,7 @@ class Machine {
   size_t bios_keys_buffered() const;
   uint32_t heap_in_use() const;
 
-  // Ends the run with status 1 and "palette-knight: <message>".
+  // Ends the run with kFault and the message.
   [[noreturn]] void fail(const std::string& message);
   // Puts the machine back (text mode, speaker off, files closed), reports on_exit. Idempotent.
   void shutdown(int status);

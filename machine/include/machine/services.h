@@ -28,7 +28,7 @@ void close_file(FileHandle file);
 // For data the game survives without (the sound effect): no open or short read is fatal.
 FileHandle open_file_if_present(const char* name);  // nullptr when it cannot be opened
 size_t read_available(void* buffer, size_t size, FileHandle file);  // bytes actually read
-// One line on standard error, "palette-knight: <message>".
+// One line on standard error with the program's prefix.
 void warn(const char* message);
 // Ends the program unless the open file is at least min_bytes long.
 void require_file_size(FileHandle file, int32_t min_bytes);
