@@ -114,8 +114,8 @@ int run_program(Machine& machine, void (*entry)()) {
     status = code(ExitStatus::kFault);
     message = fault.what();
   }
-  if (!message.empty()) print_message(message);
   machine.shutdown(status);
+  if (!message.empty()) print_message(message);
   return status;
 }
 

@@ -163,9 +163,9 @@ class MachineScope {
 
 Machine& current_machine();
 
-// Runs the game's entry on the machine: a normal return ends with status 0; a MachineStop
-// ends with its status after its message (if any) went to standard error. The machine is
-// shut down either way. Returns the exit status.
+// Runs the game's entry on the machine: a normal return ends with status 0, a MachineStop with
+// its status. The machine is shut down either way, and then the stop's message (if any) goes
+// to standard error. Returns the exit status.
 int run_program(Machine& machine, void (*entry)());
 
 }  // namespace vpc
