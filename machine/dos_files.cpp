@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "machine/dos_names.h"
 #include "machine/machine.h"
 
 namespace vpc {
@@ -20,28 +20,6 @@ constexpr int kSeekFromCurrent = 1;  // DOS provides it; the game never uses it
 
 [[noreturn]] void data_fault(const std::string& message) {
   throw MachineStop(ExitStatus::kFault, message);
-}
-
-bool is_plain_name(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
-         name.find("..") == std::string::npos;
-}
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::filesystem::path find_in_folder(const std::filesystem::path& folder, const std::string& name) {
-  const std::filesystem::path exact = folder / name;
-  std::error_code error;
-  if (std::filesystem::exists(exact, error)) return exact;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (same_ignoring_case(entry.path().filename().string(), name)) return entry.path();
-  }
-  return exact;
 }
 
 // The whole file, or the errno of the failure.
@@ -70,7 +48,7 @@ ReadResult read_whole_file(const std::filesystem::path& path) {
 }  // namespace
 
 FileHandle DosFiles::open(const std::string& name, bool required) {
-  if (!is_plain_name(name)) {
+  if (!is_plain_file_name(name)) {
     if (!required) return nullptr;
     data_fault(fmt::format("{}: not a plain file name in the data folder", name));
   }

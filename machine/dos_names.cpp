@@ -1,0 +1,34 @@
+// DOS file names looked up in a folder: as written first, then ignoring case.
+#include "machine/dos_names.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vpc {
+namespace {
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+bool is_plain_file_name(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
+         name.find("..") == std::string::npos;
+}
+
+std::filesystem::path find_in_folder(const std::filesystem::path& folder, const std::string& name) {
+  const std::filesystem::path exact = folder / name;
+  std::error_code error;
+  if (std::filesystem::exists(exact, error)) return exact;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (same_ignoring_case(entry.path().filename().string(), name)) return entry.path();
+  }
+  return exact;
+}
+
+}  // namespace vpc
