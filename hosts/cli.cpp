@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "headless_host.h"
+#include "install_layout.h"
 #include "machine/machine.h"
 #include "machine/message.h"
 #include "recorders/capture.h"
@@ -24,7 +25,7 @@
 namespace {
 
 struct Options {
-  std::string data_dir = ".";
+  std::string data_dir;
   bool headless = false;
   std::string keys;
   std::string record;
@@ -42,7 +43,9 @@ int report_fault(const std::string& message, vpc::ExitStatus status) {
 }
 
 void describe_options(CLI::App& app, Options& o) {
-  app.add_option("--data", o.data_dir, "read the game's files from DIR (default: current folder)")
+  app.add_option("--data", o.data_dir,
+                 "read the game's files from DIR (default: the current folder when it holds them, "
+                 "else the folder installed with the game)")
       ->type_name("DIR");
   app.add_flag("--headless", o.headless,
                "no window and no sound device; emulated time as fast as the machine allows");
@@ -69,7 +72,8 @@ void describe_options(CLI::App& app, Options& o) {
 
 }  // namespace
 
-int host_main(int argc, char** argv, void (*entry)()) {
+int host_main(int argc, char** argv, void (*entry)(),
+              std::span<const vpc::RequiredFile> data_files) {
   CLI::App app{"Palette Knight, on its virtual PC.", "palette-knight"};
   Options o;
   describe_options(app, o);
@@ -84,7 +88,7 @@ int host_main(int argc, char** argv, void (*entry)()) {
   o.window.aspect = !o.no_aspect;
 
   std::error_code no_folder;
-  if (!std::filesystem::is_directory(o.data_dir, no_folder)) {
+  if (!o.data_dir.empty() && !std::filesystem::is_directory(o.data_dir, no_folder)) {
     return report_fault("--data: '" + o.data_dir + "' is not a folder",
                         vpc::ExitStatus::kBadCommandLine);
   }
@@ -94,6 +98,17 @@ int host_main(int argc, char** argv, void (*entry)()) {
     if (!until)
       return report_fault("--until: '" + o.until + "' is not a time in ms",
                           vpc::ExitStatus::kBadCommandLine);
+  }
+
+  // The data is checked before any file is written or a window opens.
+  std::filesystem::path data_folder;
+  try {
+    vpc::DataSearch search{std::nullopt, ".", vpc::installed_data_folder(vpc::program_folder())};
+    if (!o.data_dir.empty()) search.given = o.data_dir;
+    data_folder = vpc::find_data_folder(search, data_files);
+  } catch (const vpc::MachineStop& stop) {
+    vpc::print_message(stop.message);
+    return stop.status;
   }
 
   std::vector<vpc::ScriptedByte> script;
@@ -116,7 +131,7 @@ int host_main(int argc, char** argv, void (*entry)()) {
     return stop.status;
   }
 
-  vpc::Machine machine(o.data_dir, host.get());
+  vpc::Machine machine(data_folder, host.get());
   for (const auto& writer : writers) machine.add_observer(writer.get());
   if (until) machine.set_until(*until);
   for (const vpc::ScriptedByte& b : script) machine.queue_key(b.stamp, b.byte);

@@ -6,21 +6,16 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
+
+#include "install_layout.h"
 
 namespace vpc {
 namespace {
 
-std::vector<std::filesystem::path> module_candidates() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::filesystem::path dir = error ? std::filesystem::path(".") : exe.parent_path();
-  return {dir / kWindowHostModule, dir / ".." / "lib" / "palette-knight" / kWindowHostModule};
-}
-
 OpenWindowHost find_entry() {
   std::string reasons;
-  for (const std::filesystem::path& candidate : module_candidates()) {
+  for (const std::filesystem::path& folder : module_folders(program_folder())) {
+    const std::filesystem::path candidate = folder / kWindowHostModule;
     if (!std::filesystem::exists(candidate)) continue;
     // Kept loaded until the process ends: the host's code runs until the very last moment.
     void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -7,7 +7,7 @@
 
 namespace vpc {
 
-// Loads the module (beside the executable, or in ../lib/palette-knight/ from it) and opens the
+// Loads the module (beside the executable, or in the installed module folder) and opens the
 // window. Throws MachineStop (kFault) when the module cannot be loaded or no window opens.
 std::unique_ptr<Host> load_window_host(const WindowOptions& options);
 

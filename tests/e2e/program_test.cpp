@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/data_files.h"
 #include "game_run.h"
 #include "key_plan.h"
 
@@ -48,6 +49,11 @@ TEST(Program, DemoPlaysAFullGameToTextMode) {
   ASSERT_EQ(run.status, 0) << run.errors;
   std::vector<std::string> opened;
   for (const TraceEvent& e : run.events("open")) opened.push_back(e.fields.at("name"));
+  for (const std::string& name : opened) {
+    bool checked = false;
+    for (const DataFile& file : data_files) checked = checked || name == file.name;
+    EXPECT_TRUE(checked) << name << " is read but not in the table checked at start";
+  }
   const std::vector<std::string> order = {"logo.pcx", "stage.pcx", "stage1.pcx"};
   size_t next = 0;
   for (const std::string& name : opened)

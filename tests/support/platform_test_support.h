@@ -2,6 +2,7 @@
 // observer that keeps the events it sees as short text lines.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,13 +17,14 @@
 
 namespace vpc::testing {
 
-// A fresh folder for one test, removed with everything in it afterwards.
+// A fresh folder for one test in one process, removed with everything in it afterwards.
 class ScratchFolder {
  public:
   ScratchFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
-            (std::string("pk-platform-") + info->test_suite_name() + "-" + info->name());
+            (std::string("pk-platform-") + info->test_suite_name() + "-" + info->name() + "-" +
+             std::to_string(getpid()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

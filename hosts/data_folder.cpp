@@ -1,0 +1,76 @@
+// The data folder search and its check of every file's presence and size.
+#include "hosts/data_folder.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "machine/dos_names.h"
+#include "machine/machine.h"
+
+namespace vpc {
+namespace {
+
+std::string file_fault(const std::filesystem::path& folder, const RequiredFile& file) {
+  const std::filesystem::path path = find_in_folder(folder, file.name);
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return file.name + ": missing";
+  if (!std::filesystem::is_regular_file(path, error)) return file.name + ": not a file";
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> readable(std::fopen(path.c_str(), "rb"),
+                                                                 &std::fclose);
+  if (!readable) return fmt::format("{}: cannot open ({})", file.name, std::strerror(errno));
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return fmt::format("{}: cannot tell its size ({})", file.name, error.message());
+  if (file.exact && size != file.bytes)
+    return fmt::format("{}: file is {} bytes, expected {}", file.name, size, file.bytes);
+  if (!file.exact && size < file.bytes)
+    return fmt::format("{}: file is {} bytes, expected at least {}", file.name, size, file.bytes);
+  return "";
+}
+
+std::string shown(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::weakly_canonical(folder, error);
+  return (error ? folder : absolute).string();
+}
+
+}  // namespace
+
+std::string data_folder_fault(const std::filesystem::path& folder,
+                              std::span<const RequiredFile> files) {
+  for (const RequiredFile& file : files) {
+    std::string fault = file_fault(folder, file);
+    if (!fault.empty()) return fault;
+  }
+  return "";
+}
+
+std::filesystem::path find_data_folder(const DataSearch& search,
+                                       std::span<const RequiredFile> files) {
+  if (search.given) {
+    const std::string fault = data_folder_fault(*search.given, files);
+    if (fault.empty()) return *search.given;
+    throw MachineStop(ExitStatus::kFault,
+                      fmt::format("--data {}: {}", shown(*search.given), fault));
+  }
+  const std::string in_current = data_folder_fault(search.current, files);
+  if (in_current.empty()) return search.current;
+  if (shown(search.current) == shown(search.installed)) {
+    throw MachineStop(ExitStatus::kFault,
+                      fmt::format("the game's files are not complete in the current folder {} "
+                                  "({}); name their folder with --data DIR",
+                                  shown(search.current), in_current));
+  }
+  const std::string in_installed = data_folder_fault(search.installed, files);
+  if (in_installed.empty()) return search.installed;
+  throw MachineStop(
+      ExitStatus::kFault,
+      fmt::format("the game's files are neither in the current folder {} ({}) nor "
+                  "in {} ({}); name their folder with --data DIR",
+                  shown(search.current), in_current, shown(search.installed), in_installed));
+}
+
+}  // namespace vpc
