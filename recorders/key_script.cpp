@@ -11,8 +11,8 @@
 #include <optional>
 #include <sstream>
 
+#include "keys/pc_keys.h"
 #include "recorders/ms_format.h"
-#include "recorders/scan_codes.h"
 
 namespace vpc {
 namespace {
@@ -60,9 +60,9 @@ std::vector<uint8_t> line_bytes(const std::vector<std::string_view>& words) {
       throw std::invalid_argument(fmt::format("'{}' needs a key name", words[1]));
     if (words.size() > 3)
       throw std::invalid_argument(fmt::format("unexpected '{}' after the key name", words[3]));
-    const NamedKey* key = find_named_key(words[2]);
-    if (key == nullptr) throw std::invalid_argument(fmt::format("unknown key '{}'", words[2]));
-    return key_bytes(*key, words[1] == "down");
+    const KeyEntry* entry = key_by_script_name(words[2]);
+    if (entry == nullptr) throw std::invalid_argument(fmt::format("unknown key '{}'", words[2]));
+    return key_bytes(entry->key, words[1] == "down");
   }
   std::vector<uint8_t> bytes;
   for (size_t i = 1; i < words.size(); ++i) {

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "keys/pc_keys.h"
 #include "machine/message.h"
 #include "recorders/png_writer.h"
 #include "sdl_audio.h"
 #include "sdl_screen.h"
-#include "window_keys.h"
 #include "window_pacer.h"
 #include "window_screenshot.h"
 #include "window_typematic.h"
@@ -80,7 +80,7 @@ class WindowHost final : public Host {
       }
     }
     while (const std::optional<PcKey> key = typematic_.take_due(machine.now())) {
-      send(machine, make_bytes(*key));
+      send(machine, key_bytes(*key, true));
     }
   }
 
@@ -94,17 +94,22 @@ class WindowHost final : public Host {
       save_screenshot(machine.display());
       return;
     }
-    const std::optional<PcKey> key = pc_key(scancode);
-    if (!key) return;
-    send(machine, make_bytes(*key));
-    typematic_.press(*key, machine.now());
+    const KeyEntry* entry = key_at(scancode);
+    if (entry == nullptr) return;
+    send(machine, key_bytes(entry->key, true));
+    typematic_.press(entry->key, machine.now());
   }
 
   void key_up(Machine& machine, SDL_Scancode scancode) {
-    const std::optional<PcKey> key = pc_key(scancode);
-    if (!key) return;
-    send(machine, break_bytes(*key));
-    typematic_.release(*key);
+    const KeyEntry* entry = key_at(scancode);
+    if (entry == nullptr) return;
+    send(machine, key_bytes(entry->key, false));
+    typematic_.release(entry->key);
+  }
+
+  // SDL's scancodes are the USB HID usage ids the key table is keyed by.
+  static const KeyEntry* key_at(SDL_Scancode scancode) {
+    return key_by_usage(static_cast<uint16_t>(scancode));
   }
 
   static void send(Machine& machine, const std::vector<uint8_t>& bytes) {

@@ -4,8 +4,8 @@
 #pragma once
 #include <optional>
 
+#include "keys/pc_keys.h"
 #include "machine/emulated_time.h"
-#include "window_keys.h"
 
 namespace vpc {
 

@@ -4,7 +4,6 @@
 
 #include "recorders/key_script.h"
 #include "recorders/ms_format.h"
-#include "recorders/scan_codes.h"
 #include "support/platform_test_support.h"
 
 namespace vpc {
@@ -67,32 +66,6 @@ TEST(KeyScript, AMissingFileIsNamed) {
   } catch (const KeyScriptError& error) {
     EXPECT_STREQ(error.what(), "/nonexistent/keys.txt: cannot open (No such file or directory)");
   }
-}
-
-TEST(ScanCodes, GreyKeysSendThePrefixAndReleasesSetBit7OnTheKeyByteOnly) {
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> down, up;
-  };
-  const Case cases[] = {
-      {"esc", {0x01}, {0x81}},
-      {"alt", {0x38}, {0xB8}},
-      {"ralt", {0xE0, 0x38}, {0xE0, 0xB8}},
-      {"up", {0xE0, 0x48}, {0xE0, 0xC8}},
-      {"down", {0xE0, 0x50}, {0xE0, 0xD0}},
-      {"kpleft", {0x4B}, {0xCB}},
-      {"g", {0x22}, {0xA2}},
-      {"enter", {0x1C}, {0x9C}},
-      {"q", {0x10}, {0x90}},
-      {"9", {0x0A}, {0x8A}},
-  };
-  for (const Case& c : cases) {
-    const NamedKey* key = find_named_key(c.name);
-    ASSERT_NE(key, nullptr) << c.name;
-    EXPECT_EQ(key_bytes(*key, true), c.down) << c.name;
-    EXPECT_EQ(key_bytes(*key, false), c.up) << c.name;
-  }
-  EXPECT_EQ(find_named_key("Esc"), nullptr);
 }
 
 TEST(MsFormat, RoundsToThreeDecimalsAndStripsTrailingZeros) {

@@ -1,5 +1,6 @@
-// The real keyboard as scan-code set 1: make and break bytes, E0 on the grey keys, the keys that
-// never reach the machine, and agreement with the key names of keyboard scripts.
+// SDL's scancodes as the key table's USB HID usage ids: the real keyboard of the window sends
+// set 1 make and break bytes, E0 on the grey keys, nothing for the host's keys, and what the key
+// names of keyboard scripts send.
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
@@ -7,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "recorders/scan_codes.h"
-#include "window_keys.h"
+#include "keys/pc_keys.h"
 
 namespace vpc {
 namespace {
@@ -23,12 +23,17 @@ struct KeyCase {
 
 class KeyTranslation : public testing::TestWithParam<KeyCase> {};
 
+// The window host's lookup: the scancode is the usage id.
+const KeyEntry* key_at(SDL_Scancode scancode) {
+  return key_by_usage(static_cast<uint16_t>(scancode));
+}
+
 TEST_P(KeyTranslation, SendsSetOneMakeAndBreakBytes) {
   const KeyCase& c = GetParam();
-  const std::optional<PcKey> key = pc_key(c.scancode);
-  ASSERT_TRUE(key) << SDL_GetScancodeName(c.scancode);
-  EXPECT_EQ(make_bytes(*key), c.make) << SDL_GetScancodeName(c.scancode);
-  EXPECT_EQ(break_bytes(*key), c.release) << SDL_GetScancodeName(c.scancode);
+  const KeyEntry* entry = key_at(c.scancode);
+  ASSERT_NE(entry, nullptr) << SDL_GetScancodeName(c.scancode);
+  EXPECT_EQ(key_bytes(entry->key, true), c.make) << SDL_GetScancodeName(c.scancode);
+  EXPECT_EQ(key_bytes(entry->key, false), c.release) << SDL_GetScancodeName(c.scancode);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyTranslationLimits, HostKeysAndMultiByteKeysSendNothing) {
   for (SDL_Scancode scancode : {SDL_SCANCODE_F11, SDL_SCANCODE_F12, SDL_SCANCODE_PRINTSCREEN,
                                 SDL_SCANCODE_PAUSE, SDL_SCANCODE_UNKNOWN}) {
-    EXPECT_FALSE(pc_key(scancode)) << SDL_GetScancodeName(scancode);
+    EXPECT_EQ(key_at(scancode), nullptr) << SDL_GetScancodeName(scancode);
   }
 }
 
@@ -71,10 +76,9 @@ TEST(KeyTranslationLimits, NoTwoKeysSendTheSameBytes) {
   std::set<Bytes> seen;
   for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
     const auto scancode = static_cast<SDL_Scancode>(s);
-    const std::optional<PcKey> key = pc_key(scancode);
-    if (!key) continue;
-    EXPECT_LT(key->code, 0x80) << SDL_GetScancodeName(scancode);
-    EXPECT_TRUE(seen.insert(make_bytes(*key)).second) << SDL_GetScancodeName(scancode);
+    const KeyEntry* entry = key_at(scancode);
+    if (entry == nullptr) continue;
+    EXPECT_TRUE(seen.insert(key_bytes(entry->key, true)).second) << SDL_GetScancodeName(scancode);
   }
 }
 
@@ -85,16 +89,14 @@ TEST(KeyTranslationLimits, ScriptKeyNamesSendWhatTheirRealKeysSend) {
       {"ralt", SDL_SCANCODE_RALT},   {"left", SDL_SCANCODE_LEFT},   {"right", SDL_SCANCODE_RIGHT},
       {"up", SDL_SCANCODE_UP},       {"down", SDL_SCANCODE_DOWN},   {"enter", SDL_SCANCODE_RETURN},
       {"kpleft", SDL_SCANCODE_KP_4}, {"kpright", SDL_SCANCODE_KP_6}};
-  for (const NamedKey& named : kNamedKeys) {
-    const std::string name(named.name);
+  for (const KeyEntry& named : pc_keys()) {
+    if (named.script_name.empty()) continue;
+    const std::string name(named.script_name);
     SDL_Scancode scancode = SDL_GetScancodeFromName(name.c_str());  // letters and digits
     for (const auto& [special_name, special_scancode] : special) {
       if (special_name == name) scancode = special_scancode;
     }
-    const std::optional<PcKey> key = pc_key(scancode);
-    ASSERT_TRUE(key) << name;
-    EXPECT_EQ(make_bytes(*key), key_bytes(named, true)) << name;
-    EXPECT_EQ(break_bytes(*key), key_bytes(named, false)) << name;
+    EXPECT_EQ(key_at(scancode), &named) << name;
   }
 }
 
