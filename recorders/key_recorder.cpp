@@ -1,12 +1,15 @@
-// The key recorder: one "<ms> <hex byte>" line per queued byte. The time has as many decimals
-// as it takes to read back as the same tick: a stamp off by even a few ticks can fall on the
-// other side of a step of the game (a wait that ends on a refresh) and replay differently.
+// The key recorder: one line per key event, "<ms> down <key>" or "<ms> up <key>" for the keys
+// scripts name, "<ms> <hex bytes>" for any other byte or sequence. The time has as many
+// decimals as it takes to read back as the same tick: a stamp off by even a few ticks can fall
+// on the other side of a step of the game (a wait that ends on a refresh) and replay differently.
 #include "recorders/key_recorder.h"
 
 #include <fmt/format.h>
 
 #include <fstream>
+#include <optional>
 
+#include "keys/pc_keys.h"
 #include "output_file.h"
 #include "recorders/ms_format.h"
 
@@ -16,16 +19,46 @@ namespace {
 class KeyRecorder final : public MachineObserver {
  public:
   explicit KeyRecorder(const std::filesystem::path& path) : out_(open_output_file(path)) {
-    out_ << "# keyboard bytes as they reached the machine: <emulated ms> <scan-code byte>\n";
+    out_ << "# keyboard bytes as they reached the machine: <emulated ms> down|up <key>, or"
+            " <emulated ms> <scan-code bytes>\n";
   }
 
+  // An E0 waits for the byte after it: the two are one key when they share a stamp.
   void on_key_queued(Ticks stamp, uint8_t byte) override {
-    out_ << format_ms(stamp, kExactMsDecimals) << fmt::format(" {:02x}\n", byte);
+    if (prefix_stamp_ && *prefix_stamp_ != stamp) flush_prefix();
+    if (byte == kScanExtendedPrefix && !prefix_stamp_) {
+      prefix_stamp_ = stamp;
+      return;
+    }
+    const bool extended = prefix_stamp_.has_value();
+    prefix_stamp_.reset();
+    const KeyEntry* entry = key_by_pc_key({static_cast<uint8_t>(byte & ~kScanBreakBit), extended});
+    const std::string time = format_ms(stamp, kExactMsDecimals);
+    if (entry != nullptr && !entry->script_name.empty()) {
+      out_ << fmt::format("{} {} {}\n", time, (byte & kScanBreakBit) ? "up" : "down",
+                          entry->script_name);
+    } else if (extended) {
+      out_ << fmt::format("{} {:02x} {:02x}\n", time, kScanExtendedPrefix, byte);
+    } else {
+      out_ << fmt::format("{} {:02x}\n", time, byte);
+    }
   }
-  void on_exit(Ticks, int) override { out_.flush(); }
+
+  void on_exit(Ticks, int) override {
+    flush_prefix();
+    out_.flush();
+  }
 
  private:
+  void flush_prefix() {
+    if (!prefix_stamp_) return;
+    out_ << fmt::format("{} {:02x}\n", format_ms(*prefix_stamp_, kExactMsDecimals),
+                        kScanExtendedPrefix);
+    prefix_stamp_.reset();
+  }
+
   std::ofstream out_;
+  std::optional<Ticks> prefix_stamp_;  // the stamp of an E0 not yet written
 };
 
 }  // namespace

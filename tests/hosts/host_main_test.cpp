@@ -182,7 +182,7 @@ TEST_F(HostMain, ARecordingReplaysToTheSameStepsAndRecordsItselfAgain) {
   EXPECT_EQ(original, (std::vector<int>{1, 2, 2}));
   EXPECT_EQ(run("first.txt", "second.txt"), original);
   EXPECT_EQ(read_file(folder / "first.txt"), read_file(folder / "second.txt"));
-  EXPECT_NE(read_file(folder / "first.txt").find("\n28.57143 9e\n"), std::string::npos);
+  EXPECT_NE(read_file(folder / "first.txt").find("\n28.57143 up a\n"), std::string::npos);
 }
 
 }  // namespace
