@@ -11,7 +11,7 @@
 // run_stage leaves its keyboard handler installed; it is taken out here after each stage.
 // The normal end sets no status of its own: the program returns, and the process ends with 0.
 void program_entry() {
-  set_video_mode(kGraphicsMode);
+  set_video_mode(kModeGraphics);
   title_screen();
   load_hero_sprites();
   load_monster_sprites();
@@ -20,5 +20,5 @@ void program_entry() {
   run_stage("stage1.pcx");
   restore_keyboard();
   release_sprites();
-  set_video_mode(kTextMode);
+  set_video_mode(kModeText);
 }

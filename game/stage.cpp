@@ -66,6 +66,6 @@ void run_stage(const char* picture_name) {
 void quit_game() {
   release_sprites();
   restore_keyboard();
-  set_video_mode(kTextMode);
+  set_video_mode(kModeText);
   exit_program(-1);
 }

@@ -50,7 +50,7 @@ uint8_t Machine::video_mode() const {
 std::span<uint8_t, kVideoMemoryBytes> Machine::vram() {
   return s_->vga.memory();
 }
-const std::array<uint8_t, 768>& Machine::dac() const {
+const std::array<uint8_t, kDacBytes>& Machine::dac() const {
   return s_->vga.dac();
 }
 bool Machine::interrupt_flag() const {

@@ -4,12 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "machine/hardware.h"
+#include "machine/screen.h"
 
 namespace vpc {
-
-constexpr uint8_t kModeGraphics = 0x13;
-constexpr uint8_t kModeText = 0x03;
 
 class Vga {
  public:
@@ -27,14 +24,14 @@ class Vga {
   uint8_t write_index() const { return index_; }
   std::array<uint8_t, kVideoMemoryBytes>& memory() { return memory_; }
   const std::array<uint8_t, kVideoMemoryBytes>& memory() const { return memory_; }
-  const std::array<uint8_t, 768>& dac() const { return dac_; }
+  const std::array<uint8_t, kDacBytes>& dac() const { return dac_; }
 
  private:
   uint8_t mode_ = kModeText;
   uint8_t index_ = 0;
   uint8_t component_ = 0;  // 0 red, 1 green, 2 blue
   std::array<uint8_t, kVideoMemoryBytes> memory_{};
-  std::array<uint8_t, 768> dac_{};
+  std::array<uint8_t, kDacBytes> dac_{};
 };
 
 }  // namespace vpc

@@ -8,8 +8,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "machine/screen.h"
 #include "recorders/png_writer.h"
-#include "vga.h"
 
 namespace vpc {
 namespace {
@@ -34,7 +34,7 @@ class CaptureWriter final : public MachineObserver {
     std::copy(display.pixels.begin(), display.pixels.end(), pixels_.begin());
     std::copy(display.dac.begin(), display.dac.end(), dac_.begin());
     const std::string name = fmt::format("{:06}-{:08}.png", written_, t / kTicksPerMs);
-    write_indexed_png(folder_ / name, pixels_, 320, 200, dac_);
+    write_indexed_png(folder_ / name, pixels_, kScreenWidth, kScreenHeight, dac_);
     ++written_;
   }
 
@@ -42,7 +42,7 @@ class CaptureWriter final : public MachineObserver {
   std::filesystem::path folder_;
   int64_t written_ = 0;
   std::array<uint8_t, kVideoMemoryBytes> pixels_{};
-  std::array<uint8_t, 768> dac_{};
+  std::array<uint8_t, kDacBytes> dac_{};
 };
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace vpc {
 
 void write_indexed_png(const std::filesystem::path& path, std::span<const uint8_t> pixels,
-                       int width, int height, std::span<const uint8_t, 768> dac) {
+                       int width, int height, std::span<const uint8_t, kDacBytes> dac) {
   if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) {
     throw std::invalid_argument(fmt::format("{}: {} pixels do not make a {}x{} picture",
                                             path.string(), pixels.size(), width, height));

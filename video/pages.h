@@ -3,9 +3,10 @@
 #pragma once
 #include <cstdint>
 
-constexpr int kPageBytes = 64000;
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
+#include "machine/screen.h"
+
+// A page has the screen's layout: 320 bytes a row, 200 rows.
+constexpr int kPageBytes = kVideoMemoryBytes;
 
 using Page = uint8_t*;
 

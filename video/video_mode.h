@@ -2,7 +2,6 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint16_t kGraphicsMode = 0x13;
-constexpr uint16_t kTextMode = 0x03;
+#include "machine/screen.h"  // kModeGraphics, kModeText
 
 void set_video_mode(uint16_t mode);

@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <array>
 
-#include "recorders/png_writer.h"
+#include "machine/screen.h"
 
 namespace vpc {
 namespace {
 
-constexpr uint8_t kGraphicsMode = 0x13;
 // Used when the renderer reports no limit of its own.
 constexpr int kFallbackMaxTexture = 8192;
 
@@ -47,7 +46,7 @@ SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
   max_texture_size_ = std::min(info.max_texture_width, info.max_texture_height);
   if (max_texture_size_ <= 0) max_texture_size_ = kFallbackMaxTexture;
   frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight));
+                                 SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight));
   if (!frame_) fail_window("texture");
   SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
   SDL_ShowCursor(options.fullscreen ? SDL_DISABLE : SDL_ENABLE);
@@ -55,7 +54,7 @@ SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
 }
 
 void SdlScreen::convert(const Display& display) {
-  if (display.mode != kGraphicsMode) {
+  if (display.mode != kModeGraphics) {
     std::fill(rgb_.begin(), rgb_.end(), 0xFF000000u);
     return;
   }
@@ -81,13 +80,13 @@ SDL_Texture* SdlScreen::upscaled_texture(PixelSize size) {
 void SdlScreen::show(const Display& display) {
   convert(display);
   SDL_Renderer* renderer = renderer_.get();
-  SDL_UpdateTexture(frame_.get(), nullptr, rgb_.data(), kPictureWidth * sizeof(uint32_t));
+  SDL_UpdateTexture(frame_.get(), nullptr, rgb_.data(), kScreenWidth * sizeof(uint32_t));
   PixelSize output{0, 0};
   SDL_GetRendererOutputSize(renderer, &output.w, &output.h);
   const ScreenLayout layout = screen_layout(output, aspect_, max_texture_size_);
   const PixelRect& picture = layout.picture;
   SDL_Texture* upscaled =
-      upscaled_texture({kPictureWidth * layout.upscale_x, kPictureHeight * layout.upscale_y});
+      upscaled_texture({kScreenWidth * layout.upscale_x, kScreenHeight * layout.upscale_y});
   if (upscaled != nullptr) {
     SDL_SetRenderTarget(renderer, upscaled);
     SDL_RenderCopy(renderer, frame_.get(), nullptr, nullptr);

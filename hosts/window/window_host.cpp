@@ -20,8 +20,6 @@
 namespace vpc {
 namespace {
 
-constexpr uint8_t kGraphicsMode = 0x13;
-
 // SDL as a whole: shut down after the window and the sound device are gone.
 struct SdlLibrary {
   SdlLibrary() = default;
@@ -118,10 +116,10 @@ class WindowHost final : public Host {
 
   // The raw 320x200 picture with its DAC palette, as --capture writes it; text mode has none.
   static void save_screenshot(const Display& display) {
-    if (display.mode != kGraphicsMode) return;
+    if (display.mode != kModeGraphics) return;
     const std::filesystem::path path = next_screenshot_path(std::filesystem::current_path());
     try {
-      write_indexed_png(path, display.pixels, kPictureWidth, kPictureHeight, display.dac);
+      write_indexed_png(path, display.pixels, kScreenWidth, kScreenHeight, display.dac);
       print_message("wrote " + path.filename().string());
     } catch (const std::runtime_error& error) {
       print_message(error.what());

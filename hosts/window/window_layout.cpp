@@ -7,7 +7,7 @@ namespace vpc {
 namespace {
 
 int shown_height(bool aspect) {
-  return aspect ? kAspectHeight : kPictureHeight;
+  return aspect ? kAspectHeight : kScreenHeight;
 }
 
 int ceil_div(int a, int b) {
@@ -22,11 +22,11 @@ int upscale(int target, int source, int max_texture_size) {
 }  // namespace
 
 PixelSize initial_window_size(int scale, bool aspect) {
-  return {kPictureWidth * scale, shown_height(aspect) * scale};
+  return {kScreenWidth * scale, shown_height(aspect) * scale};
 }
 
 ScreenLayout screen_layout(PixelSize window, bool aspect, int max_texture_size) {
-  const int shape_w = kPictureWidth;
+  const int shape_w = kScreenWidth;
   const int shape_h = shown_height(aspect);
   int w = window.w;
   int h = window.h;
@@ -38,8 +38,8 @@ ScreenLayout screen_layout(PixelSize window, bool aspect, int max_texture_size) 
     h = (window.w * shape_h * 2 + shape_w) / (shape_w * 2);
   }
   const PixelRect picture{(window.w - w) / 2, (window.h - h) / 2, w, h};
-  return {picture, upscale(w, kPictureWidth, max_texture_size),
-          upscale(h, kPictureHeight, max_texture_size)};
+  return {picture, upscale(w, kScreenWidth, max_texture_size),
+          upscale(h, kScreenHeight, max_texture_size)};
 }
 
 }  // namespace vpc

@@ -2,11 +2,10 @@
 // shape (4:3 with aspect correction, else 8:5) that fits, centred with black bars, and the
 // integer factors of the sharp nearest-neighbour stage that comes before the smooth final scale.
 #pragma once
+#include "machine/screen.h"
 
 namespace vpc {
 
-constexpr int kPictureWidth = 320;
-constexpr int kPictureHeight = 200;
 constexpr int kAspectHeight = 240;  // 320x200 shown with the shape of 320x240
 
 struct PixelSize {

@@ -6,7 +6,7 @@
 
 #include "assets/font.h"
 #include "assets/pcx.h"
-#include "recorders/png_writer.h"
+#include "machine/screen.h"
 #include "video/pages.h"
 #include "video/palette.h"
 #include "video/sprite_place.h"
@@ -23,7 +23,7 @@ FrameComposer::FrameComposer() {
   if (data == nullptr) throw std::runtime_error("PK_DATA_DIR is not set (ctest sets it)");
   machine_ = std::make_unique<vpc::Machine>(data);
   scope_ = std::make_unique<vpc::MachineScope>(*machine_);
-  set_video_mode(kGraphicsMode);
+  set_video_mode(kModeGraphics);
   load_hero_sprites();
   load_monster_sprites();
   create_pages();
@@ -53,7 +53,7 @@ std::vector<uint8_t> FrameComposer::title() {
 std::vector<uint8_t> FrameComposer::palette_of(const char* picture) {
   load_picture_to_page(picture, kSparePage);
   std::vector<uint8_t> colours;
-  for (uint8_t v : palette) colours.push_back(vpc::dac_to_8bit(v));
+  for (uint8_t v : palette) colours.push_back(dac_to_8bit(v));
   return colours;
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/machine.h"
-#include "recorders/png_writer.h"
+#include "machine/screen.h"
 #include "support/platform_test_support.h"
 
 namespace vpc {

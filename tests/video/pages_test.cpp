@@ -32,9 +32,9 @@ struct UploadCounter : vpc::MachineObserver {
 using PagesTest = MachineWithPagesTest;
 
 TEST_F(PagesTest, VideoModeGoesToTheBiosWhole) {
-  set_video_mode(kGraphicsMode);
+  set_video_mode(kModeGraphics);
   EXPECT_EQ(machine.video_mode(), 0x13);
-  set_video_mode(kTextMode);
+  set_video_mode(kModeText);
   EXPECT_EQ(machine.video_mode(), 0x03);
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/screen.h"
+
 // An interrupt service routine, as held by an interrupt vector.
 using InterruptHandler = void (*)();
 
@@ -29,4 +31,3 @@ constexpr uint16_t kPortPitControl = 0x43;
 constexpr uint16_t kPortDacWriteIndex = 0x3C8;
 constexpr uint16_t kPortDacData = 0x3C9;
 constexpr uint8_t kKeyboardVector = 9;
-constexpr int kVideoMemoryBytes = 64000;

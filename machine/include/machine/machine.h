@@ -43,7 +43,7 @@ inline constexpr const char* kNoKeyLeftMessage = "keyboard script used up while 
 struct Display {
   uint8_t mode;
   std::span<const uint8_t, kVideoMemoryBytes> pixels;
-  std::span<const uint8_t, 768> dac;
+  std::span<const uint8_t, kDacBytes> dac;
 };
 
 // Everything the machine reports, in the order it happens; t is the emulated time.
@@ -104,7 +104,7 @@ class Machine {
   Display display() const;
   uint8_t video_mode() const;
   std::span<uint8_t, kVideoMemoryBytes> vram();
-  const std::array<uint8_t, 768>& dac() const;
+  const std::array<uint8_t, kDacBytes>& dac() const;
   bool interrupt_flag() const;
   bool keyboard_in_service() const;  // an interrupt delivered and not yet acknowledged
   InterruptHandler vector(uint8_t n) const;
