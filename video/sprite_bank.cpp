@@ -1,9 +1,8 @@
 // The sprite bank: each slot holds a width, a height and a block of pixels read from its file.
 #include "video/sprite_bank.h"
 
-#include <iterator>
-
 #include "machine/services.h"
+#include "video/sprite_files.h"
 
 SpriteSize sprite_sizes[kSpriteSlots];
 uint8_t* sprite_pixels[kSpriteSlots];
@@ -11,25 +10,6 @@ uint8_t* sprite_pixels[kSpriteSlots];
 // Size of each slot's pixel block, kept so that a header promising more pixels than the block
 // holds is never drawn from.
 static uint16_t sprite_block_bytes[kSpriteSlots];
-
-struct SpriteFile {
-  int16_t slot;
-  const char* name;
-  uint16_t file_size;
-};
-
-// Every sprite file, in loading order: the hero's walk and attack poses, then the monster's.
-static const SpriteFile sprite_files[] = {
-    {0, "hero01.img", 1540},  {1, "hero02.img", 2308},  {2, "hero03.img", 2308},
-    {3, "hero04.img", 1732},  {4, "hero05.img", 1732},  {5, "hero06.img", 1732},
-    {6, "hero07.img", 2116},  {7, "hero08.img", 2292},  {8, "hero09.img", 2084},
-    {9, "hero10.img", 2292},  {10, "hero11.img", 2692}, {11, "hero12.img", 2308},
-    {12, "mons01.img", 2644}, {13, "mons02.img", 2644}, {14, "mons03.img", 2644},
-    {15, "mons04.img", 2644}, {16, "mons05.img", 3124},
-};
-
-constexpr int kFirstMonsterFile = 12;
-constexpr int kSpriteFileCount = static_cast<int>(std::size(sprite_files));
 
 // The block size comes from the caller's file size; the 4-byte header is stored as it stands.
 void load_sprite(int16_t slot, const char* file_name, uint16_t file_size) {

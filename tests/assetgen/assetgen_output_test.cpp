@@ -14,22 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "video/sprite_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-struct DataFile {
-  const char* name;
-  std::size_t size;
-};
-
-constexpr DataFile sprite_files[] = {
-    {"hero01.img", 1540}, {"hero02.img", 2308}, {"hero03.img", 2308}, {"hero04.img", 1732},
-    {"hero05.img", 1732}, {"hero06.img", 1732}, {"hero07.img", 2116}, {"hero08.img", 2292},
-    {"hero09.img", 2084}, {"hero10.img", 2292}, {"hero11.img", 2692}, {"hero12.img", 2308},
-    {"mons01.img", 2644}, {"mons02.img", 2644}, {"mons03.img", 2644}, {"mons04.img", 2644},
-    {"mons05.img", 3124}};
 constexpr const char* pictures[] = {"logo.pcx", "stage.pcx", "stage1.pcx"};
 
 // assetgen sits in the build folder, next to the game (PK_BINARY) and above the data folder
@@ -84,15 +75,15 @@ class AssetgenOutput : public testing::Test {
 fs::path* AssetgenOutput::dir_ = nullptr;
 
 TEST_F(AssetgenOutput, SpriteFilesHaveTheGameSizesAndMatchingHeaders) {
-  for (const DataFile& f : sprite_files) {
+  for (const SpriteFile& f : sprite_files) {
     SCOPED_TRACE(f.name);
     Bytes bytes = read(file(f.name));
-    ASSERT_EQ(bytes.size(), f.size);
+    ASSERT_EQ(bytes.size(), f.file_size);
     int width = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
     int height = static_cast<int16_t>(bytes[2] | bytes[3] << 8);
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
-    EXPECT_EQ(static_cast<std::size_t>(width) * height, f.size - 4);
+    EXPECT_EQ(width * height, f.file_size - 4);
   }
 }
 
@@ -199,7 +190,7 @@ TEST_F(AssetgenOutput, WritingTwiceGivesIdenticalBytes) {
   fs::path second = *dir_ / "b";
   ASSERT_EQ(std::system((assetgen_path().string() + " --out " + second.string()).c_str()), 0);
   std::vector<const char*> names(std::begin(pictures), std::end(pictures));
-  for (const DataFile& f : sprite_files) names.push_back(f.name);
+  for (const SpriteFile& f : sprite_files) names.push_back(f.name);
   names.push_back("ENG.FNT");
   names.push_back("OK.SND");
   for (const char* name : names) EXPECT_EQ(read(file(name)), read(second / name)) << name;

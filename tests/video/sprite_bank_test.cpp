@@ -5,6 +5,7 @@
 
 #include "support/machine_fixture.h"
 #include "video/sprite_bank.h"
+#include "video/sprite_files.h"
 
 namespace {
 
@@ -88,15 +89,16 @@ TEST_F(SpriteBankTest, ShortOrMissingFileEndsTheRunNamingIt) {
 }
 
 TEST_F(SpriteBankTest, LoadersFillSlotsZeroToSixteenInFileOrder) {
-  const char* names[] = {"hero01.img", "hero02.img", "hero03.img", "hero04.img", "hero05.img",
-                         "hero06.img", "hero07.img", "hero08.img", "hero09.img", "hero10.img",
-                         "hero11.img", "hero12.img", "mons01.img", "mons02.img", "mons03.img",
-                         "mons04.img", "mons05.img"};
-  const int blocks[] = {1536, 2304, 2304, 1728, 1728, 1728, 2112, 2288, 2080,
-                        2288, 2688, 2304, 2640, 2640, 2640, 2640, 3120};
-  for (int slot = 0; slot < 17; slot++)
-    dir.write(names[slot], sprite_file(static_cast<int16_t>(blocks[slot] / 16), 16,
-                                       std::vector<uint8_t>(blocks[slot] + 8, slot + 1)));
+  ASSERT_EQ(kSpriteFileCount, 17) << "twelve hero files and five monster files";
+  std::vector<std::string> names;
+  int blocks[kSpriteFileCount];
+  for (const SpriteFile& f : sprite_files) {
+    ASSERT_EQ(f.slot, static_cast<int>(names.size())) << "the table is in slot order";
+    names.push_back(f.name);
+    blocks[f.slot] = f.file_size - 4;
+    dir.write(f.name, sprite_file(static_cast<int16_t>(blocks[f.slot] / 16), 16,
+                                  std::vector<uint8_t>(blocks[f.slot] + 8, f.slot + 1)));
+  }
   OpenLog log;
   machine.add_observer(&log);
   uint32_t heap_before = machine.heap_in_use();

@@ -1,6 +1,5 @@
 // assetgen: draws every data file of Palette Knight into a folder (`assetgen --out DIR`), and
 // with --preview DIR also the sheets for checking the art by eye.
-#include <array>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "tools/assetgen/pictures.h"
 #include "tools/assetgen/preview.h"
 #include "tools/assetgen/sound.h"
+#include "video/sprite_files.h"
 
 namespace {
 
@@ -42,11 +42,6 @@ Options parse(int argc, char** argv) {
   return options;
 }
 
-// The game reads each sprite file with a size fixed in its code.
-constexpr std::array<int, 17> sprite_file_sizes = {1540, 2308, 2308, 1732, 1732, 1732,
-                                                   2116, 2292, 2084, 2292, 2692, 2308,
-                                                   2644, 2644, 2644, 2644, 3124};
-
 void write_sprite(const fs::path& path, const Image& sprite, int expected_size) {
   std::vector<uint8_t> bytes = encode_sprite(sprite);
   if (static_cast<int>(bytes.size()) != expected_size)
@@ -60,11 +55,15 @@ void write_data(const fs::path& out, const Artwork& art) {
   write_file(out / "logo.pcx", encode_pcx(art.title.image, art.title.palette));
   write_file(out / "stage.pcx", encode_pcx(art.meadow.image, art.meadow.palette));
   write_file(out / "stage1.pcx", encode_pcx(art.castle.image, art.castle.palette));
-  for (std::size_t i = 0; i < art.hero.size(); ++i)
-    write_sprite(out / fmt::format("hero{:02}.img", i + 1), art.hero[i], sprite_file_sizes[i]);
-  for (std::size_t i = 0; i < art.beast.size(); ++i)
-    write_sprite(out / fmt::format("mons{:02}.img", i + 1), art.beast[i],
-                 sprite_file_sizes[art.hero.size() + i]);
+  // The game reads each sprite file by the name and size in its own table.
+  if (art.hero.size() != kFirstMonsterFile ||
+      art.hero.size() + art.beast.size() != kSpriteFileCount)
+    throw std::logic_error("the drawn sprites do not match the game's sprite files");
+  for (const SpriteFile& file : sprite_files) {
+    const Image& sprite = file.slot < kFirstMonsterFile ? art.hero[file.slot]
+                                                        : art.beast[file.slot - kFirstMonsterFile];
+    write_sprite(out / file.name, sprite, file.file_size);
+  }
   write_file(out / "ENG.FNT", font_bytes());
   write_file(out / "OK.SND", hit_sound_bytes());
 }
