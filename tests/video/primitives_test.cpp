@@ -63,6 +63,11 @@ const DrawCase kDrawCases[] = {
     {"xor_rect_corners_keep_their_value",
      [] { xor_rect(2, 2, 4, 4, 9); },
      {{3, 2}, {2, 3}, {4, 3}, {3, 4}}},
+    // A one-row outline combines its inner pixels twice in the first pass and its two ends a
+    // third time in the second; a one-column outline the other way round; one pixel, four times.
+    {"xor_rect_one_row_flips_its_two_ends", [] { xor_rect(5, 7, 9, 7, 9); }, {{5, 7}, {9, 7}}},
+    {"xor_rect_one_column_flips_its_two_ends", [] { xor_rect(4, 2, 4, 6, 9); }, {{4, 2}, {4, 6}}},
+    {"xor_rect_one_pixel_cancels_itself_out", [] { xor_rect(8, 8, 8, 8, 9); }, {}},
 };
 
 class PrimitiveDrawTest : public PrimitivesTest, public testing::WithParamInterface<DrawCase> {};
