@@ -43,7 +43,8 @@ void release_sprites() {
 SpriteSize sprite_draw_size(int16_t sprite) {
   if (sprite < 0 || sprite >= kSpriteSlots) return {0, 0};
   SpriteSize size = sprite_sizes[sprite];
-  if (size.width < 0 || size.height < 0) return {0, 0};
-  if (int32_t{size.width} * size.height > sprite_block_bytes[sprite]) return {0, 0};
+  if (size.width > 0 && size.height > 0 &&
+      int32_t{size.width} * size.height > sprite_block_bytes[sprite])
+    return {0, 0};
   return size;
 }

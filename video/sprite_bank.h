@@ -17,7 +17,8 @@ void load_hero_sprites();
 void load_monster_sprites();
 void release_sprites();
 
-// The width and height that the placer may draw for a bank number: the slot's header when it
-// is not negative and width x height fits the slot's pixel block, else 0 x 0 (an empty
-// sprite). A number outside 0-19 is empty too.
+// The width and height that the placer uses for a bank number: the slot's header as it stands,
+// except that a header whose width and height are both positive and whose width x height is
+// more than the slot's pixel block holds gives 0 x 0 (an empty sprite), as does a number
+// outside 0-19. A negative width or height stays: its rectangle is kept and nothing is drawn.
 SpriteSize sprite_draw_size(int16_t sprite);

@@ -45,20 +45,20 @@ TEST_F(SpriteBankTest, HeaderIsStoredUnchangedWhateverItSays) {
   load_sprite(18, "odd.img", 6);
   EXPECT_EQ(sprite_sizes[18].width, 0x1234);
   EXPECT_EQ(sprite_sizes[18].height, -5);
-  // The placer may not draw from it: it promises more pixels than the block holds.
-  EXPECT_EQ(sprite_draw_size(18).width, 0);
-  EXPECT_EQ(sprite_draw_size(18).height, 0);
+  // A negative height: the placer keeps the header and so draws nothing.
+  EXPECT_EQ(sprite_draw_size(18).width, 0x1234);
+  EXPECT_EQ(sprite_draw_size(18).height, -5);
 }
 
-TEST_F(SpriteBankTest, DrawSizeIsTheHeaderOnlyWhenItFitsTheBlock) {
+TEST_F(SpriteBankTest, DrawSizeIsEmptyOnlyForAPositiveHeaderLargerThanTheBlock) {
   struct Case {
     int16_t width, height;
     uint16_t block;
     bool drawable;
   };
   const Case cases[] = {
-      {6, 4, 24, true},   {6, 4, 30, true}, {6, 4, 23, false}, {-6, -4, 24, false},
-      {-1, 3, 24, false}, {0, 5, 24, true}, {0, 0, 0, true},
+      {6, 4, 24, true},  {6, 4, 30, true}, {6, 4, 23, false}, {-6, -4, 24, true}, {-6, -4, 0, true},
+      {-1, 3, 24, true}, {3, -1, 0, true}, {0, 5, 24, true},  {0, 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in " << c.block);

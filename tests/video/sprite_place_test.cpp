@@ -142,16 +142,45 @@ TEST_F(SpritePlaceTest, EmptySlotAndOutOfBankNumbersDrawNothing) {
   EXPECT_EQ(std::count(pages[kBackPage], pages[kBackPage] + kPageBytes, kBackground), kPageBytes);
 }
 
-TEST_F(SpritePlaceTest, HeaderLargerThanItsBlockIsPlacedAsEmpty) {
-  std::vector<uint8_t> file = sprite_file(10, 10);
-  file.resize(4 + 50);
-  dir.write("bad.img", file);
-  load_sprite(kTestSprite, "bad.img", 54);
-  place_sprite(0, kTestSprite, 30, 40);
-  expect_rect(hit_rects[0], 30, 40, 29, 39);
-  EXPECT_EQ(sprite_sizes[kTestSprite].width, 10);
+struct OddHeaderCase {
+  const char* name;
+  int16_t width, height;
+  uint16_t block;
+  int16_t x;
+  int right, bottom;  // the rectangle recorded at (x, 40)
+};
+
+// Headers that do not describe a drawable sprite. A negative width or height keeps its
+// rectangle (x, y, x + w - 1, y + h - 1), which the collision test sees; only a positive
+// width x height larger than the block falls back to the empty sprite.
+const OddHeaderCase kOddHeaders[] = {
+    {"larger_than_its_block", 10, 10, 50, 30, 29, 39},
+    {"negative_width", -5, 4, 24, 30, 24, 43},
+    {"negative_height", 6, -3, 24, 30, 35, 36},
+    {"both_negative", -6, -4, 24, 30, 23, 35},
+    {"both_negative_past_the_block", -6, -4, 0, 30, 23, 35},
+    {"zero_width", 0, 7, 24, 30, 29, 46},
+    {"most_negative_width_wraps_right", -32768, 2, 24, 0, 32767, 41},
+};
+
+class SpriteOddHeaderTest : public SpritePlaceTest,
+                            public testing::WithParamInterface<OddHeaderCase> {};
+
+TEST_P(SpriteOddHeaderTest, KeepsTheRuleRectangleAndDrawsNothing) {
+  const OddHeaderCase& c = GetParam();
+  std::vector<uint8_t> file = {static_cast<uint8_t>(c.width), static_cast<uint8_t>(c.width >> 8),
+                               static_cast<uint8_t>(c.height), static_cast<uint8_t>(c.height >> 8)};
+  file.resize(4 + c.block, 0x33);
+  dir.write("odd.img", file);
+  load_sprite(kTestSprite, "odd.img", static_cast<uint16_t>(4 + c.block));
+  place_sprite(0, kTestSprite, c.x, 40);
+  expect_rect(hit_rects[0], c.x, 40, c.right, c.bottom);
+  EXPECT_EQ(sprite_sizes[kTestSprite].width, c.width) << "the header stays as it was read";
   EXPECT_EQ(std::count(pages[kBackPage], pages[kBackPage] + kPageBytes, kBackground), kPageBytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Headers, SpriteOddHeaderTest, testing::ValuesIn(kOddHeaders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpritePlaceTest, SlotOutsideTheTableRecordsNothingButStillDraws) {
   load(6, 4);
