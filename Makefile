@@ -1,5 +1,5 @@
 # Palette Knight: the two commands of a fresh machine are `make play` and `make test`.
-.PHONY: all deps configure build play test test-asan bench art-preview demo format clean
+.PHONY: all deps configure build play test test-asan bless bench art-preview demo format clean
 
 JOBS ?= $(shell nproc)
 
@@ -24,6 +24,11 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+
+# After a deliberate change of what the demo shows or traces: rewrite tests/golden/.
+bless: build
+	PK_BLESS=1 ctest --preset default -R '^Golden\.'
+	-git diff --stat -- tests/golden
 
 bench: build
 	build/bench/pk_bench

@@ -191,7 +191,8 @@ GameRun run_game(const RunFolder& folder, const std::string& script, const RunOp
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.errors = read_text(dir / "stderr.txt");
-  std::istringstream lines(read_text(dir / "trace.jsonl"));
+  run.trace_text = read_text(dir / "trace.jsonl");
+  std::istringstream lines(run.trace_text);
   for (std::string line; std::getline(lines, line);)
     if (!line.empty()) run.trace.push_back(parse_line(line));
   run.frames = frames_of(run.trace);

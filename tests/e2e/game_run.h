@@ -39,6 +39,7 @@ struct GameRun {
   int status = -1;
   std::string errors;  // what the binary wrote to standard error
   std::vector<TraceEvent> trace;
+  std::string trace_text;  // the trace file as written
   std::vector<Frame> frames;
   std::filesystem::path capture_dir;
 
