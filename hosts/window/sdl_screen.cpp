@@ -7,6 +7,7 @@
 #include <array>
 
 #include "machine/screen.h"
+#include "window_icon.h"
 
 namespace vpc {
 namespace {
@@ -38,6 +39,7 @@ SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
   window_.reset(SDL_CreateWindow("Palette Knight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.w, size.h, flags));
   if (!window_) fail_window("window");
+  set_window_icon(window_.get());
   // No vsync: the pacer holds the emulated 70 Hz, and a 60 Hz display must not slow it down.
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
   if (!renderer_) fail_window("renderer");

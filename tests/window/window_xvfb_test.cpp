@@ -335,6 +335,12 @@ TEST_P(XvfbWindow, ShowsTheTitleExactlyAsTheHeadlessCaptureAndQuitsCleanly) {
   ASSERT_TRUE(place) << read_text(dir_ / "game.log") << read_text(dir_ / "xvfb.log");
   EXPECT_EQ(place->w, 320);
   EXPECT_EQ(place->h, 200);
+  // The helm icon, as the window manager reads it.
+  EXPECT_EQ(run({"xprop", "-display", display, "-name", "Palette Knight", "_NET_WM_ICON"},
+                x_env(display), dir_ / "xprop.txt", 5000ms),
+            0);
+  EXPECT_NE(read_text(dir_ / "xprop.txt").find("Icon (64 x 64)"), std::string::npos)
+      << read_text(dir_ / "xprop.txt").substr(0, 200);
 
   // The title stays up while the game waits for its key: two equal screenshots in a row.
   std::optional<RgbImage> shown;

@@ -1,4 +1,5 @@
 // assetgen: draws every data file of Palette Knight into a folder (`assetgen --out DIR`), and
+// with --icons DIR the program's icon at every installed size (DIR/NxN/apps/palette-knight.png),
 // with --preview DIR also the sheets for checking the art by eye.
 #include <cstdio>
 #include <exception>
@@ -12,8 +13,10 @@
 #include "tools/assetgen/beast.h"
 #include "tools/assetgen/data_files.h"
 #include "tools/assetgen/font.h"
+#include "tools/assetgen/helm_icon.h"
 #include "tools/assetgen/knight.h"
 #include "tools/assetgen/pictures.h"
+#include "tools/assetgen/png.h"
 #include "tools/assetgen/preview.h"
 #include "tools/assetgen/sound.h"
 #include "video/sprite_files.h"
@@ -26,14 +29,19 @@ using namespace assetgen;
 struct Options {
   fs::path out;
   std::optional<fs::path> preview;
+  std::optional<fs::path> icons;
 };
 
 Options parse(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if ((arg == "--out" || arg == "--preview") && i + 1 < argc) {
-      (arg == "--out" ? options.out : options.preview.emplace()) = argv[++i];
+    if (arg == "--out" && i + 1 < argc) {
+      options.out = argv[++i];
+    } else if (arg == "--preview" && i + 1 < argc) {
+      options.preview = argv[++i];
+    } else if (arg == "--icons" && i + 1 < argc) {
+      options.icons = argv[++i];
     } else {
       throw std::invalid_argument(fmt::format("unknown or incomplete option '{}'", arg));
     }
@@ -68,6 +76,14 @@ void write_data(const fs::path& out, const Artwork& art) {
   write_file(out / "OK.SND", hit_sound_bytes());
 }
 
+void write_icons(const fs::path& out) {
+  for (int size : kIconSizes) {
+    const fs::path folder = out / fmt::format("{0}x{0}", size) / "apps";
+    fs::create_directories(folder);
+    write_rgba_png(folder / "palette-knight.png", size, size, helm_icon_rgba(size));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,12 +94,14 @@ int main(int argc, char** argv) {
     Picture title = title_screen(hero[0], beast[0]);
     const Artwork art{title, meadow_at_dawn(), castle_at_dusk(), hero, beast};
     write_data(options.out, art);
+    if (options.icons) write_icons(*options.icons);
     if (options.preview) {
       fs::create_directories(*options.preview);
       write_previews(*options.preview, art);
     }
   } catch (const std::invalid_argument& e) {
-    std::fprintf(stderr, "assetgen: %s\nusage: assetgen --out DIR [--preview DIR]\n", e.what());
+    std::fprintf(stderr, "assetgen: %s\nusage: assetgen --out DIR [--icons DIR] [--preview DIR]\n",
+                 e.what());
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());
