@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "keys/pc_keys.h"
+#include "keys/typematic.h"
 #include "machine/message.h"
 #include "recorders/png_writer.h"
 #include "sdl_audio.h"
 #include "sdl_screen.h"
 #include "window_pacer.h"
 #include "window_screenshot.h"
-#include "window_typematic.h"
 
 namespace vpc {
 namespace {

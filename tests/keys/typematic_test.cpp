@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "window_typematic.h"
+#include "keys/typematic.h"
 
 namespace vpc {
 namespace {

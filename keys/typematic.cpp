@@ -1,5 +1,5 @@
 // Typematic repeat on the emulated clock: one repeating key and the time of its next repeat.
-#include "window_typematic.h"
+#include "keys/typematic.h"
 
 namespace vpc {
 
