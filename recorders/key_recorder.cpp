@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include "keys/pc_keys.h"
@@ -18,7 +19,9 @@ namespace {
 
 class KeyRecorder final : public MachineObserver {
  public:
-  explicit KeyRecorder(const std::filesystem::path& path) : out_(open_output_file(path)) {
+  // Writes to out, which it owns when given as owned.
+  KeyRecorder(std::ostream& out, std::unique_ptr<std::ostream> owned)
+      : owned_(std::move(owned)), out_(out) {
     out_ << "# keyboard bytes as they reached the machine: <emulated ms> down|up <key>, or"
             " <emulated ms> <scan-code bytes>\n";
   }
@@ -57,14 +60,21 @@ class KeyRecorder final : public MachineObserver {
     prefix_stamp_.reset();
   }
 
-  std::ofstream out_;
+  std::unique_ptr<std::ostream> owned_;
+  std::ostream& out_;
   std::optional<Ticks> prefix_stamp_;  // the stamp of an E0 not yet written
 };
 
 }  // namespace
 
 std::unique_ptr<MachineObserver> make_key_recorder(const std::filesystem::path& path) {
-  return std::make_unique<KeyRecorder>(path);
+  auto file = std::make_unique<std::ofstream>(open_output_file(path));
+  std::ostream& out = *file;
+  return std::make_unique<KeyRecorder>(out, std::move(file));
+}
+
+std::unique_ptr<MachineObserver> make_key_recorder(std::ostream& out) {
+  return std::make_unique<KeyRecorder>(out, nullptr);
 }
 
 }  // namespace vpc

@@ -2,6 +2,8 @@
 // file reads back as the very bytes at the very stamps that were queued.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "recorders/key_recorder.h"
 #include "recorders/key_script.h"
 #include "support/platform_test_support.h"
@@ -33,13 +35,19 @@ TEST(KeyRecorder, WritesNamedKeysAsEventsOtherBytesAsHexAndReplaysExactly) {
   for (const Case& c : cases) {
     testing::ScratchFolder folder;
     const std::filesystem::path path = folder / "keys.txt";
+    std::ostringstream stream;
     {
-      const std::unique_ptr<MachineObserver> recorder = make_key_recorder(path);
-      for (const ScriptedByte& queued : c.queued)
-        recorder->on_key_queued(queued.stamp, queued.byte);
-      recorder->on_exit(4 * kTicksPerMs, 0);
+      const std::unique_ptr<MachineObserver> to_file = make_key_recorder(path);
+      const std::unique_ptr<MachineObserver> to_stream = make_key_recorder(stream);
+      for (MachineObserver* recorder : {to_file.get(), to_stream.get()}) {
+        for (const ScriptedByte& queued : c.queued) {
+          recorder->on_key_queued(queued.stamp, queued.byte);
+        }
+        recorder->on_exit(4 * kTicksPerMs, 0);
+      }
     }
     const std::string text = testing::read_file(path);
+    EXPECT_EQ(stream.str(), text);
     ASSERT_EQ(text.substr(0, 2), "# ");
     EXPECT_EQ(text.substr(text.find('\n') + 1), c.lines);
     EXPECT_EQ(parse_key_script(text, "keys.txt"), c.queued) << c.lines;

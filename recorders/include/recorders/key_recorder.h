@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <ostream>
 
 #include "machine/machine.h"
 
@@ -10,5 +11,7 @@ namespace vpc {
 
 // Throws std::runtime_error when the file cannot be written.
 std::unique_ptr<MachineObserver> make_key_recorder(const std::filesystem::path& path);
+// The same into a stream the caller keeps (the web page offers it for download as it grows).
+std::unique_ptr<MachineObserver> make_key_recorder(std::ostream& out);
 
 }  // namespace vpc
