@@ -1,0 +1,61 @@
+// The player's settings file, $XDG_CONFIG_HOME/palette-knight/settings.ini (default
+// ~/.config/palette-knight/settings.ini): INI text a person edits by hand, read with inih.
+// With no file, or nothing set, everything is as the original game was. A faulty line (an
+// unknown name, a value out of range, a line that is no setting) is ignored, keeping that
+// setting's default, and the file gives one warning naming it; the game always starts.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "player/gamepad_map.h"
+#include "player/key_map.h"
+#include "player/xdg_dirs.h"
+
+namespace vpc {
+
+struct PlayerSettings {
+  // [window]
+  int scale = 3;  // window size as a multiple of 320x240 (320x200 without aspect), 1 to 16
+  bool fullscreen = false;
+  bool aspect = true;
+  std::string renderer;  // an SDL render driver ("opengl", "software"...); empty: SDL's choice
+  bool pause_on_focus_loss = true;
+  // [sound]
+  int volume = 100;  // percent of the original level, 0 to 100
+  bool mute = false;
+  // [screenshots]
+  std::string screenshot_folder;        // empty: the pictures folder (see screenshot_files.h)
+  bool screenshot_window_size = false;  // also write a copy at the window's size
+  // [keys] and [gamepad]
+  KeyMap keys;
+  GamepadMap gamepad;
+};
+
+inline constexpr int kMaxScale = 16;
+
+struct SettingsRead {
+  PlayerSettings settings;
+  std::optional<std::string> warning;  // "<file>:<line>: <fault>; ..." for the first faulty line
+};
+
+std::optional<std::filesystem::path> settings_path(const Environment& env);
+
+// The settings in this text; `file` names it in the warning.
+SettingsRead parse_settings(std::string_view text, const std::string& file);
+// A missing file gives the defaults and no warning; an unreadable one the defaults and one.
+SettingsRead read_settings_file(const std::filesystem::path& path);
+
+// What the command line said; each option given replaces the file's setting.
+struct CommandLineSettings {
+  std::optional<int> scale;
+  std::optional<bool> fullscreen;
+  std::optional<bool> aspect;
+  std::optional<std::string> renderer;
+  std::optional<int> volume;
+  std::optional<bool> mute;
+};
+void apply_command_line(PlayerSettings& settings, const CommandLineSettings& command_line);
+
+}  // namespace vpc

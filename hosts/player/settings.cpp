@@ -1,0 +1,248 @@
+// Reading the settings file with inih. inih reads the text line by line through our reader,
+// which counts the lines, so a fault found in the handler can name its line.
+#include "player/settings.h"
+
+#include <fmt/core.h>
+#include <ini.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace vpc {
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string result(text);
+  std::transform(result.begin(), result.end(), result.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return result;
+}
+
+struct Fault {
+  int line;
+  std::string what;
+};
+
+struct ParseState {
+  std::string_view text;
+  size_t position = 0;
+  int line = 0;  // the line inih is working on
+  PlayerSettings settings;
+  std::optional<Fault> first_fault;
+  bool line_faulty = false;  // the line being handled has a fault
+
+  void fault(std::string what) {
+    line_faulty = true;
+    if (!first_fault) first_fault = Fault{line, std::move(what)};
+  }
+};
+
+// fgets for the text: one line (cut to fit, the rest skipped) a call.
+char* read_line(char* buffer, int size, void* stream) {
+  auto& state = *static_cast<ParseState*>(stream);
+  if (state.position >= state.text.size() || size < 3) return nullptr;
+  const size_t end = state.text.find('\n', state.position);
+  const size_t stop = end == std::string_view::npos ? state.text.size() : end + 1;
+  const std::string_view line = state.text.substr(state.position, stop - state.position);
+  state.position = stop;
+  ++state.line;
+  const size_t room = static_cast<size_t>(size) - 2;
+  if (line.size() > room + 1) {
+    state.fault(fmt::format("line longer than {} characters", room));
+    std::memcpy(buffer, line.data(), room);
+    buffer[room] = '\n';
+    buffer[room + 1] = '\0';
+  } else {
+    std::memcpy(buffer, line.data(), line.size());
+    buffer[line.size()] = '\0';
+  }
+  return buffer;
+}
+
+std::optional<bool> parse_bool(std::string_view value) {
+  const std::string v = lower(value);
+  if (v == "yes" || v == "true" || v == "on" || v == "1") return true;
+  if (v == "no" || v == "false" || v == "off" || v == "0") return false;
+  return std::nullopt;
+}
+
+std::optional<int> parse_int(std::string_view value, int min, int max) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size() || number < min || number > max) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+bool is_driver_name(std::string_view value) {
+  return !value.empty() && std::all_of(value.begin(), value.end(),
+                                       [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+// Each setter takes the value and says whether it was good.
+bool set_bool(bool& field, std::string_view value) {
+  const auto parsed = parse_bool(value);
+  if (parsed) field = *parsed;
+  return parsed.has_value();
+}
+
+bool set_int(int& field, std::string_view value, int min, int max) {
+  const auto parsed = parse_int(value, min, max);
+  if (parsed) field = *parsed;
+  return parsed.has_value();
+}
+
+void window_setting(ParseState& state, const std::string& name, std::string_view value) {
+  PlayerSettings& s = state.settings;
+  bool good = true;
+  if (name == "scale") {
+    good = set_int(s.scale, value, 1, kMaxScale);
+  } else if (name == "fullscreen") {
+    good = set_bool(s.fullscreen, value);
+  } else if (name == "aspect") {
+    good = set_bool(s.aspect, value);
+  } else if (name == "pause_on_focus_loss") {
+    good = set_bool(s.pause_on_focus_loss, value);
+  } else if (name == "renderer") {
+    good = is_driver_name(value);
+    if (good) s.renderer = lower(value) == "auto" ? "" : lower(value);
+  } else {
+    state.fault(fmt::format("unknown setting '{}' in [window]", name));
+    return;
+  }
+  if (!good) state.fault(fmt::format("'{}' is not a value for {}", value, name));
+}
+
+void sound_setting(ParseState& state, const std::string& name, std::string_view value) {
+  PlayerSettings& s = state.settings;
+  bool good = true;
+  if (name == "volume") {
+    good = set_int(s.volume, value, 0, 100);
+  } else if (name == "mute") {
+    good = set_bool(s.mute, value);
+  } else {
+    state.fault(fmt::format("unknown setting '{}' in [sound]", name));
+    return;
+  }
+  if (!good) state.fault(fmt::format("'{}' is not a value for {}", value, name));
+}
+
+void screenshot_setting(ParseState& state, const std::string& name, std::string_view value) {
+  PlayerSettings& s = state.settings;
+  if (name == "folder") {
+    s.screenshot_folder = std::string(value);
+  } else if (name == "window_size") {
+    if (!set_bool(s.screenshot_window_size, value)) {
+      state.fault(fmt::format("'{}' is not a value for {}", value, name));
+    }
+  } else {
+    state.fault(fmt::format("unknown setting '{}' in [screenshots]", name));
+  }
+}
+
+void key_setting(ParseState& state, std::string_view name, std::string_view value) {
+  const KeyEntry* from = key_by_setting_name(name);
+  if (from == nullptr) return state.fault(fmt::format("unknown key '{}'", name));
+  const KeyEntry* to = key_by_setting_name(value);
+  if (to == nullptr) return state.fault(fmt::format("unknown key '{}'", value));
+  state.settings.keys.set(from->usage, to->key);
+}
+
+void gamepad_setting(ParseState& state, std::string_view name, std::string_view value) {
+  const std::optional<PadInput> input = pad_input_by_name(name);
+  if (!input) return state.fault(fmt::format("unknown gamepad input '{}'", name));
+  if (lower(value) == "none") return state.settings.gamepad.set(*input, std::nullopt);
+  const KeyEntry* to = key_by_setting_name(value);
+  if (to == nullptr) return state.fault(fmt::format("unknown key '{}'", value));
+  state.settings.gamepad.set(*input, to->key);
+}
+
+int on_setting(void* user, const char* section_text, const char* name_text,
+               const char* value_text) {
+  auto& state = *static_cast<ParseState*>(user);
+  const std::string section = lower(section_text);
+  const std::string name = lower(name_text);
+  const std::string_view value = value_text;
+  state.line_faulty = false;
+  if (section == "window") {
+    window_setting(state, name, value);
+  } else if (section == "sound") {
+    sound_setting(state, name, value);
+  } else if (section == "screenshots") {
+    screenshot_setting(state, name, value);
+  } else if (section == "keys") {
+    key_setting(state, name_text, value);
+  } else if (section == "gamepad") {
+    gamepad_setting(state, name, value);
+  } else if (section.empty()) {
+    state.fault(fmt::format("setting '{}' outside a [section]", name));
+  } else {
+    state.fault(fmt::format("unknown section [{}]", section_text));
+  }
+  // inih remembers the first line whose handler failed, as it does its own syntax faults.
+  return state.line_faulty ? 0 : 1;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> settings_path(const Environment& env) {
+  const auto config = config_home(env);
+  if (!config) return std::nullopt;
+  return *config / "palette-knight" / "settings.ini";
+}
+
+SettingsRead parse_settings(std::string_view text, const std::string& file) {
+  // Lines are one setting each: an indented line is not taken as the one before's continuation.
+  ini_allow_multiline = false;
+  ParseState state;
+  state.text = text;
+  const int first_error = ini_parse_stream(&read_line, &state, &on_setting, &state);
+  SettingsRead result;
+  result.settings = std::move(state.settings);
+  if (first_error == 0 && !state.first_fault) return result;
+  // inih's own faults (no '=', an unclosed '[') have no text of ours; a line counted earlier
+  // by inih than ours is one of those.
+  Fault fault = state.first_fault.value_or(Fault{first_error, ""});
+  if (first_error > 0 && first_error < fault.line) fault = Fault{first_error, ""};
+  if (fault.what.empty()) fault.what = "not a setting (name = value) or a [section]";
+  result.warning = fmt::format("{}:{}: {}; faulty lines are ignored and keep the defaults", file,
+                               fault.line, fault.what);
+  return result;
+}
+
+SettingsRead read_settings_file(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return {};
+  std::ifstream in;
+  std::string reason = "not a file";
+  if (std::filesystem::is_regular_file(path, error)) {
+    in.open(path, std::ios::binary);
+    reason = std::strerror(errno);
+  }
+  if (!in.is_open()) {
+    SettingsRead result;
+    result.warning =
+        fmt::format("{}: cannot read ({}); using the default settings", path.string(), reason);
+    return result;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse_settings(text.str(), path.string());
+}
+
+void apply_command_line(PlayerSettings& settings, const CommandLineSettings& command_line) {
+  if (command_line.scale) settings.scale = *command_line.scale;
+  if (command_line.fullscreen) settings.fullscreen = *command_line.fullscreen;
+  if (command_line.aspect) settings.aspect = *command_line.aspect;
+  if (command_line.renderer) settings.renderer = *command_line.renderer;
+  if (command_line.volume) settings.volume = *command_line.volume;
+  if (command_line.mute) settings.mute = *command_line.mute;
+}
+
+}  // namespace vpc

@@ -1,0 +1,259 @@
+// The settings file: what a hand-written file sets, one warning for faulty lines with the rest
+// kept, the command line over the file, and the write-back that keeps the player's lines.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "player/settings.h"
+#include "player/settings_writer.h"
+#include "scratch_folder.h"
+
+namespace vpc {
+namespace {
+
+using testing::read_text;
+using testing::TempFolder;
+using testing::write_text;
+
+const PcKey kAlt{0x38, false};
+const PcKey kSpace{0x39, false};
+const PcKey kLeft{0x4B, true};
+constexpr uint16_t kUsageZ = 29;
+constexpr uint16_t kUsageX = 27;
+
+TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
+  const SettingsRead read = parse_settings(
+      "# my settings\n"
+      "[Window]\n"
+      "scale = 5\n"
+      "fullscreen = yes\n"
+      "aspect = off\n"
+      "renderer = Software  ; the old laptop\n"
+      "pause_on_focus_loss = no\n"
+      "[sound]\n"
+      "volume = 35\n"
+      "mute = true\n"
+      "[screenshots]\n"
+      "folder = ~/shots\n"
+      "window_size = 1\n"
+      "[keys]\n"
+      "z = alt\n"
+      "KeyX = Space\n"
+      "[gamepad]\n"
+      "y = left\n"
+      "b = none\n",
+      "settings.ini");
+  EXPECT_EQ(read.warning, std::nullopt);
+  const PlayerSettings& s = read.settings;
+  EXPECT_EQ(s.scale, 5);
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_FALSE(s.aspect);
+  EXPECT_EQ(s.renderer, "software");
+  EXPECT_FALSE(s.pause_on_focus_loss);
+  EXPECT_EQ(s.volume, 35);
+  EXPECT_TRUE(s.mute);
+  EXPECT_EQ(s.screenshot_folder, "~/shots");
+  EXPECT_TRUE(s.screenshot_window_size);
+  ASSERT_NE(s.keys.pc_key(kUsageZ), nullptr);
+  EXPECT_EQ(*s.keys.pc_key(kUsageZ), kAlt);
+  EXPECT_EQ(*s.keys.pc_key(kUsageX), kSpace);
+  EXPECT_EQ(s.gamepad.key(PadInput::y), kLeft);
+  EXPECT_EQ(s.gamepad.key(PadInput::b), std::nullopt);
+  EXPECT_EQ(s.gamepad.key(PadInput::a), kAlt);  // untouched inputs keep their defaults
+}
+
+TEST(SettingsFile, AFaultyLineGivesOneWarningAndItsDefault) {
+  struct Case {
+    const char* text;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"[window]\nscale = 2\nzoom = 4\n", "f.ini:3: unknown setting 'zoom' in [window]"},
+      {"[window]\nscale = 99\nfullscreen = yes\n", "f.ini:2: '99' is not a value for scale"},
+      {"[sound]\nvolume = loud\n", "f.ini:2: 'loud' is not a value for volume"},
+      {"[sound]\nmute = maybe\n", "f.ini:2: 'maybe' is not a value for mute"},
+      {"[window]\njust words\nscale = 2\n", "f.ini:2: not a setting (name = value) or a [section]"},
+      {"[window\nscale = 2\n", "f.ini:1: not a setting (name = value) or a [section]"},
+      {"scale = 2\n", "f.ini:1: setting 'scale' outside a [section]"},
+      {"[colours]\nsky = blue\n", "f.ini:2: unknown section [colours]"},
+      {"[keys]\nz = jump\n", "f.ini:2: unknown key 'jump'"},
+      {"[keys]\nf13 = alt\n", "f.ini:2: unknown key 'f13'"},
+      {"[gamepad]\nturbo = alt\n", "f.ini:2: unknown gamepad input 'turbo'"},
+      {"[window]\nrenderer = ../../x\n", "f.ini:2: '../../x' is not a value for renderer"},
+      // Two faults: the warning names the first.
+      {"[sound]\nvolume = -1\n[window]\nzoom = 1\n", "f.ini:2: '-1' is not a value for volume"},
+      {"\x01\x02garbage\n\xff\xfe\n", "f.ini:1: not a setting (name = value) or a [section]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const SettingsRead read = parse_settings(c.text, "f.ini");
+    ASSERT_TRUE(read.warning.has_value());
+    EXPECT_EQ(*read.warning,
+              std::string(c.warning) + "; faulty lines are ignored and keep the defaults");
+    EXPECT_EQ(read.settings.volume, 100);
+    EXPECT_EQ(read.settings.mute, false);
+    EXPECT_EQ(read.settings.fullscreen,
+              std::string(c.text).find("fullscreen") != std::string::npos);
+  }
+  // The good lines around a faulty one still count.
+  EXPECT_EQ(parse_settings("[window]\nscale = 2\nzoom = 4\n", "f.ini").settings.scale, 2);
+}
+
+TEST(SettingsFile, ALongLineIsAFaultNotTwoSettings) {
+  const std::string text =
+      "[screenshots]\nfolder = /" + std::string(400, 'a') + "\n[sound]\nvolume = 20\n";
+  const SettingsRead read = parse_settings(text, "f.ini");
+  ASSERT_TRUE(read.warning.has_value());
+  EXPECT_NE(read.warning->find("f.ini:2: line longer than"), std::string::npos) << *read.warning;
+  EXPECT_EQ(read.settings.volume, 20);
+}
+
+TEST(SettingsFile, MissingUnreadableAndRealFiles) {
+  TempFolder folder;
+  const SettingsRead missing = read_settings_file(folder / "none.ini");
+  EXPECT_EQ(missing.warning, std::nullopt);
+  EXPECT_EQ(missing.settings.scale, 3);
+
+  const SettingsRead folder_instead = read_settings_file(folder.path());
+  ASSERT_TRUE(folder_instead.warning.has_value());
+  EXPECT_EQ(*folder_instead.warning,
+            folder.path().string() + ": cannot read (not a file); using the default settings");
+
+  write_text(folder / "settings.ini", "[window]\nscale = 4\n");
+  EXPECT_EQ(read_settings_file(folder / "settings.ini").settings.scale, 4);
+}
+
+TEST(SettingsFile, TheCommandLineWins) {
+  PlayerSettings settings =
+      parse_settings(
+          "[window]\nscale = 5\nfullscreen = yes\naspect = no\nrenderer = opengl\n"
+          "[sound]\nvolume = 30\nmute = yes\n",
+          "f.ini")
+          .settings;
+  CommandLineSettings command_line;
+  command_line.scale = 2;
+  command_line.fullscreen = false;
+  command_line.volume = 90;
+  apply_command_line(settings, command_line);
+  EXPECT_EQ(settings.scale, 2);
+  EXPECT_FALSE(settings.fullscreen);
+  EXPECT_EQ(settings.volume, 90);
+  // What the command line does not say stays the file's.
+  EXPECT_FALSE(settings.aspect);
+  EXPECT_EQ(settings.renderer, "opengl");
+  EXPECT_TRUE(settings.mute);
+}
+
+TEST(SettingsFile, FolderFollowsXdgConfigHome) {
+  const auto env = [](std::map<std::string, std::string> vars) {
+    return [vars](const char* name) -> std::optional<std::string> {
+      const auto found = vars.find(name);
+      if (found == vars.end()) return std::nullopt;
+      return found->second;
+    };
+  };
+  EXPECT_EQ(settings_path(env({{"XDG_CONFIG_HOME", "/c"}, {"HOME", "/h"}})),
+            std::filesystem::path("/c/palette-knight/settings.ini"));
+  EXPECT_EQ(settings_path(env({{"HOME", "/h"}})),
+            std::filesystem::path("/h/.config/palette-knight/settings.ini"));
+  EXPECT_EQ(settings_path(env({{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/h"}})),
+            std::filesystem::path("/h/.config/palette-knight/settings.ini"));
+  EXPECT_EQ(settings_path(env({})), std::nullopt);
+}
+
+const std::vector<SettingValue> kPlayChanges = {
+    {"sound", "volume", "40"}, {"sound", "mute", "yes"}, {"window", "fullscreen", "yes"}};
+
+TEST(SettingsWriter, RoundTripKeepsCommentsUnknownLinesAndOrder) {
+  const std::string before =
+      "# Palette Knight, my way\n"
+      "\n"
+      "[Sound]\n"
+      "; quiet at night\n"
+      "Volume=80   ; was 100\n"
+      "loudness = 11\n"
+      "\n"
+      "[keys]\n"
+      "z = alt\n"
+      "# end\n";
+  const std::string after = with_settings(before, kPlayChanges);
+  EXPECT_EQ(after,
+            "# Palette Knight, my way\n"
+            "\n"
+            "[Sound]\n"
+            "; quiet at night\n"
+            "Volume=40   ; was 100\n"
+            "loudness = 11\n"
+            "mute = yes\n"
+            "\n"
+            "[keys]\n"
+            "z = alt\n"
+            "# end\n"
+            "\n"
+            "[window]\n"
+            "fullscreen = yes\n");
+  // Read back, the new values are there and the unknown line still warns, as before.
+  const SettingsRead read = parse_settings(after, "f.ini");
+  EXPECT_EQ(read.settings.volume, 40);
+  EXPECT_TRUE(read.settings.mute);
+  EXPECT_TRUE(read.settings.fullscreen);
+  EXPECT_EQ(*read.warning,
+            "f.ini:6: unknown setting 'loudness' in [sound]; faulty lines are "
+            "ignored and keep the defaults");
+  // Writing the same values again changes nothing.
+  EXPECT_EQ(with_settings(after, kPlayChanges), after);
+}
+
+TEST(SettingsWriter, EditsTheLastOfRepeatedLinesAndKeepsCrLf) {
+  EXPECT_EQ(with_settings("[sound]\r\nvolume = 1\r\nvolume = 2\r\n", kPlayChanges),
+            "[sound]\r\nvolume = 1\r\nvolume = 40\r\nmute = yes\r\n\r\n[window]\r\n"
+            "fullscreen = yes\r\n");
+  EXPECT_EQ(with_settings("", kPlayChanges),
+            "[sound]\nvolume = 40\nmute = yes\n\n[window]\nfullscreen = yes\n");
+  // A missing newline at the end is added before anything new.
+  EXPECT_EQ(with_settings("[window]\nscale = 2", kPlayChanges),
+            "[window]\nscale = 2\nfullscreen = yes\n\n[sound]\nvolume = 40\nmute = yes\n");
+}
+
+TEST(SettingsWriter, ReplacesTheFileAtomicallyKeepingItsModeAndLink) {
+  TempFolder folder;
+  const std::filesystem::path real = folder / "dotfiles" / "settings.ini";
+  std::filesystem::create_directories(real.parent_path());
+  write_text(real, "[sound]\nvolume = 70 ; mine\n");
+  ::chmod(real.c_str(), 0600);
+  const std::filesystem::path link = folder / "config" / "settings.ini";
+  std::filesystem::create_directories(link.parent_path());
+  std::filesystem::create_symlink(real, link);
+
+  save_settings(link, kPlayChanges);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_text(real),
+            "[sound]\nvolume = 40 ; mine\nmute = yes\n\n[window]\nfullscreen = yes\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // Nothing but the file itself is left in its folder.
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator(real.parent_path())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+
+  // A first save makes the folder and a file that starts with a comment.
+  const std::filesystem::path fresh = folder / "new" / "palette-knight" / "settings.ini";
+  save_settings(fresh, kPlayChanges);
+  const SettingsRead read = read_settings_file(fresh);
+  EXPECT_EQ(read.warning, std::nullopt);
+  EXPECT_EQ(read.settings.volume, 40);
+  EXPECT_EQ(read_text(fresh).rfind("# ", 0), 0u);
+
+  // A folder where the file should be: a fault naming it, and nothing is left behind.
+  std::filesystem::create_directories(folder / "blocked" / "settings.ini");
+  EXPECT_THROW(save_settings(folder / "blocked" / "settings.ini", kPlayChanges),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace vpc
