@@ -36,7 +36,9 @@ TEST(HelmIcon, SmallestSizeIsOutlinedOnClearGround) {
       bool edge = x == 0 || y == 0 || x == 15 || y == 15;
       for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
         if (!edge && at(icon, 16, x + dx, y + dy).a == 0) edge = true;
-      if (edge) EXPECT_EQ(p, outline) << x << "," << y;
+      if (edge) {
+        EXPECT_EQ(p, outline) << x << "," << y;
+      }
     }
   EXPECT_GT(opaque, 16 * 16 / 2) << "the helm fills most of the square";
   EXPECT_LT(outline.r + outline.g + outline.b, 3 * 40) << "the outline is dark";
