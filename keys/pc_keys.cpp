@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace vpc {
 namespace {
@@ -120,6 +121,13 @@ constexpr std::array<KeyEntry, 101> kKeys{{
     {101, "ContextMenu", "", grey(0x5D)},
 }};
 
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 template <typename Matches>
 const KeyEntry* find_key(Matches matches) {
   const auto found = std::find_if(kKeys.begin(), kKeys.end(), matches);
@@ -142,7 +150,8 @@ const KeyEntry* key_by_web_code(std::string_view code) {
 
 const KeyEntry* key_by_script_name(std::string_view name) {
   if (name.empty()) return nullptr;
-  return find_key([name](const KeyEntry& entry) { return entry.script_name == name; });
+  return find_key(
+      [name](const KeyEntry& entry) { return same_ignoring_case(entry.script_name, name); });
 }
 
 const KeyEntry* key_by_pc_key(PcKey key) {

@@ -5,9 +5,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 
@@ -52,17 +54,26 @@ std::optional<uint8_t> parse_hex_byte(std::string_view word) {
   return static_cast<uint8_t>(value);
 }
 
-// The bytes one line's event sends; throws a bare description of the fault.
+bool is_word(std::string_view word, std::string_view lower_case) {
+  return word.size() == lower_case.size() &&
+         std::equal(word.begin(), word.end(), lower_case.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == y;
+         });
+}
+
+// The bytes one line's event sends; throws a bare description of the fault. Words are read in
+// any case, "DOWN Esc" as "down esc".
 std::vector<uint8_t> line_bytes(const std::vector<std::string_view>& words) {
   if (words.size() < 2) throw std::invalid_argument("a time needs bytes, or down/up and a key");
-  if (words[1] == "down" || words[1] == "up") {
+  const bool down = is_word(words[1], "down");
+  if (down || is_word(words[1], "up")) {
     if (words.size() < 3)
       throw std::invalid_argument(fmt::format("'{}' needs a key name", words[1]));
     if (words.size() > 3)
       throw std::invalid_argument(fmt::format("unexpected '{}' after the key name", words[3]));
     const KeyEntry* entry = key_by_script_name(words[2]);
     if (entry == nullptr) throw std::invalid_argument(fmt::format("unknown key '{}'", words[2]));
-    return key_bytes(entry->key, words[1] == "down");
+    return key_bytes(entry->key, down);
   }
   std::vector<uint8_t> bytes;
   for (size_t i = 1; i < words.size(); ++i) {
@@ -104,6 +115,11 @@ std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_vi
 }
 
 std::vector<ScriptedByte> load_key_script(const std::filesystem::path& path) {
+  if (path == "-") {
+    std::ostringstream text;
+    text << std::cin.rdbuf();
+    return parse_key_script(text.str(), "standard input");
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     throw KeyScriptError(fmt::format("{}: cannot open ({})", path.string(), std::strerror(errno)));

@@ -76,7 +76,9 @@ TEST(PcKeys, HostKeysAndMultiByteKeysAreAbsent) {
     EXPECT_EQ(key_by_web_code(code), nullptr) << code;
   }
   EXPECT_EQ(key_by_script_name(""), nullptr);
-  EXPECT_EQ(key_by_script_name("Esc"), nullptr);
+  EXPECT_EQ(key_by_script_name("Esc"), key_by_script_name("esc")) << "names in any case";
+  EXPECT_EQ(key_by_script_name("KPLEFT"), key_by_script_name("kpleft"));
+  EXPECT_NE(key_by_script_name("Esc"), nullptr);
   EXPECT_EQ(key_by_script_name("shift"), nullptr);
   EXPECT_EQ(key_by_pc_key(PcKey{0x57, false}), nullptr);  // F11's code
 }

@@ -20,7 +20,9 @@ TEST(KeyScript, ReadsBytesNamedKeysCommentsAndBlankLines) {
       "300 up ralt\n"
       "  400\tdown kpright\n"
       "500 down z\n"
-      "500 up 0\n";
+      "500 up 0\n"
+      "600 DOWN Esc\n"
+      "600 Up KPLEFT\n";
   const std::vector<ScriptedByte> expected = {
       {100 * kTicksPerMs, 0x39}, {100 * kTicksPerMs + kTicksPerMs / 2, 0xB9},
       {200 * kTicksPerMs, 0xE0}, {200 * kTicksPerMs, 0x4D},
@@ -28,7 +30,8 @@ TEST(KeyScript, ReadsBytesNamedKeysCommentsAndBlankLines) {
       {300 * kTicksPerMs, 0xE0}, {300 * kTicksPerMs, 0x4B},
       {300 * kTicksPerMs, 0xE0}, {300 * kTicksPerMs, 0xB8},
       {400 * kTicksPerMs, 0x4D}, {500 * kTicksPerMs, 0x2C},
-      {500 * kTicksPerMs, 0x8B},
+      {500 * kTicksPerMs, 0x8B}, {600 * kTicksPerMs, 0x01},
+      {600 * kTicksPerMs, 0xCB},
   };
   EXPECT_EQ(parse_key_script(text, "keys.txt"), expected);
 }

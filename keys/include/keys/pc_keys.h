@@ -31,8 +31,8 @@ struct KeyEntry {
 // left out too.
 std::span<const KeyEntry> pc_keys();
 
-// The entry for a physical key, a browser key code, a script name or the bytes of a key;
-// nullptr when the table has none.
+// The entry for a physical key, a browser key code, a script name (in any case: "Esc" is
+// "esc") or the bytes of a key; nullptr when the table has none.
 const KeyEntry* key_by_usage(uint16_t usage);
 const KeyEntry* key_by_web_code(std::string_view code);
 const KeyEntry* key_by_script_name(std::string_view name);

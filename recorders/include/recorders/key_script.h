@@ -27,6 +27,7 @@ class KeyScriptError : public std::runtime_error {
 
 // The bytes of a script in order; file_name only names the script in error messages.
 std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_view file_name);
+// The script in a file, or on standard input when path is "-".
 std::vector<ScriptedByte> load_key_script(const std::filesystem::path& path);
 
 }  // namespace vpc
