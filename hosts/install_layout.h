@@ -10,11 +10,11 @@ namespace vpc {
 std::filesystem::path program_folder();
 
 // Where the window host module may be: beside the program (the build tree), then the module
-// folder of an installed copy (lib/palette-knight beside bin/).
+// folder of an installed copy (lib/games/palette-knight beside games/).
 std::vector<std::filesystem::path> module_folders(const std::filesystem::path& program);
 
 // The data written with the program: data/ beside it in the build tree, else the installed data
-// folder (share/palette-knight beside bin/).
+// folder (share/games/palette-knight beside games/).
 std::filesystem::path installed_data_folder(const std::filesystem::path& program);
 
 }  // namespace vpc
