@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "headless_host.h"
+#include "help_text.h"
 #include "install_layout.h"
 #include "machine/machine.h"
 #include "machine/message.h"
@@ -43,13 +44,13 @@ int report_fault(const std::string& message, vpc::ExitStatus status) {
 }
 
 void describe_options(CLI::App& app, Options& o) {
-  app.add_option("--data", o.data_dir,
-                 "read the game's files from DIR (default: the current folder when it holds them, "
-                 "else the folder installed with the game)")
+  app.add_option("--data", o.data_dir, "read the game's files from DIR (else see Files below)")
       ->type_name("DIR");
   app.add_flag("--headless", o.headless,
                "no window and no sound device; emulated time as fast as the machine allows");
-  app.add_option("--keys", o.keys, "keyboard script: a demo in the window, the only input headless")
+  app.add_option(
+         "--keys", o.keys,
+         "keyboard script (- for standard input): a demo in the window, the only input headless")
       ->type_name("FILE");
   app.add_option("--record", o.record, "write every keyboard byte with its time, as a script")
       ->type_name("FILE");
@@ -67,14 +68,17 @@ void describe_options(CLI::App& app, Options& o) {
   app.add_flag("--fullscreen", o.window.fullscreen, "start full screen");
   app.add_flag("--no-aspect", o.no_aspect, "show square pixels, 320x200 per scale step");
   app.set_version_flag("--version", std::string("palette-knight ") + PK_VERSION);
-  app.footer(vpc::exit_status_table());
+  app.footer(vpc::help_footer());
 }
 
 }  // namespace
 
 int host_main(int argc, char** argv, void (*entry)(),
               std::span<const vpc::RequiredFile> data_files) {
-  CLI::App app{"Palette Knight, on its virtual PC.", "palette-knight"};
+  CLI::App app{
+      "Palette Knight: a small side-view action game in the style of an early-1990s DOS game,\n"
+      "on a virtual PC of its own.",
+      "palette-knight"};
   Options o;
   describe_options(app, o);
   try {
