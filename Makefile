@@ -1,24 +1,32 @@
 # Palette Knight: the two commands of a fresh machine are `make play` and `make test`.
-.PHONY: all deps configure build play test test-asan bless bench art-preview demo format clean
+.PHONY: all deps configure build play test test-asan package bless bench art-preview demo format clean
 
 JOBS ?= $(shell nproc)
 
 all: build
 
 deps:
-	scripts/install-deps
+	scripts/install-deps test
 
 configure: deps
-	cmake --preset default
+	cmake --preset default -DPK_BUILD_TESTS=ON -DPK_BUILD_BENCH=ON
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
-play: build
-	cd build/data && ../palette-knight
+# The player's build: only the game, its window module and its data, and only their packages.
+play:
+	scripts/install-deps play
+	cmake --preset default -DPK_BUILD_TESTS=OFF -DPK_BUILD_BENCH=OFF
+	cmake --build --preset default -j $(JOBS)
+	build/palette-knight
 
 test: build
 	ctest --preset default
+
+# The .deb of the game (build/palette-knight_VERSION_ARCH.deb).
+package: build
+	cmake --build --preset default --target package
 
 test-asan: deps
 	cmake --preset asan
