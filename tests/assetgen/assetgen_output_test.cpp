@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "video/sprite_files.h"
 
 namespace {
@@ -51,16 +52,13 @@ Bytes read(const fs::path& path) {
 class AssetgenOutput : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new fs::path(fs::temp_directory_path() / ("pk-assetgen-" + std::to_string(getpid())));
-    fs::remove_all(*dir_);
-    ASSERT_EQ(std::system((assetgen_path().string() + " --out " + (*dir_ / "a").string()).c_str()),
+    folder_ = std::make_unique<pk_test::TempFolder>("assetgen");
+    dir_ = folder_->path();
+    ASSERT_EQ(std::system((assetgen_path().string() + " --out " + (dir_ / "a").string()).c_str()),
               0);
   }
-  static void TearDownTestSuite() {
-    fs::remove_all(*dir_);
-    delete dir_;
-  }
-  static fs::path file(const char* name) { return *dir_ / "a" / name; }
+  static void TearDownTestSuite() { folder_.reset(); }
+  static fs::path file(const char* name) { return dir_ / "a" / name; }
   // The 768 palette bytes at the end of a picture, as the game reads them (>> 2).
   static std::vector<int> palette_of(const char* name) {
     Bytes bytes = read(file(name));
@@ -69,10 +67,12 @@ class AssetgenOutput : public testing::Test {
       palette.push_back(bytes[i] >> 2);
     return palette;
   }
-  static fs::path* dir_;
+  static std::unique_ptr<pk_test::TempFolder> folder_;
+  static fs::path dir_;
 };
 
-fs::path* AssetgenOutput::dir_ = nullptr;
+std::unique_ptr<pk_test::TempFolder> AssetgenOutput::folder_;
+fs::path AssetgenOutput::dir_;
 
 TEST_F(AssetgenOutput, SpriteFilesHaveTheGameSizesAndMatchingHeaders) {
   for (const SpriteFile& f : sprite_files) {
@@ -187,7 +187,7 @@ TEST_F(AssetgenOutput, StoredPaletteBytesRoundTripExactly) {
 }
 
 TEST_F(AssetgenOutput, WritingTwiceGivesIdenticalBytes) {
-  fs::path second = *dir_ / "b";
+  fs::path second = dir_ / "b";
   ASSERT_EQ(std::system((assetgen_path().string() + " --out " + second.string()).c_str()), 0);
   std::vector<const char*> names(std::begin(pictures), std::end(pictures));
   for (const SpriteFile& f : sprite_files) names.push_back(f.name);

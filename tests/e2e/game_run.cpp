@@ -162,16 +162,6 @@ Picture GameRun::picture_of(const Frame& frame) const {
   return picture_at(frame.present.value() + 25);
 }
 
-RunFolder::RunFolder(const std::string& name)
-    : path_(fs::temp_directory_path() / ("pk-e2e-" + name + "-" + std::to_string(getpid()))) {
-  fs::remove_all(path_);
-  fs::create_directories(path_);
-}
-
-RunFolder::~RunFolder() {
-  fs::remove_all(path_);
-}
-
 GameRun run_game(const RunFolder& folder, const std::string& script, const RunOptions& options) {
   static int runs = 0;
   const fs::path dir = folder.path() / ("run" + std::to_string(++runs));

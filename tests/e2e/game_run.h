@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace e2e {
 
 // One trace line: its time, its kind and the other fields as text.
@@ -58,14 +60,11 @@ struct GameRun {
 // A folder for one test's runs, removed with it.
 class RunFolder {
  public:
-  explicit RunFolder(const std::string& name);
-  ~RunFolder();
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  explicit RunFolder(const std::string& name) : folder_("e2e-" + name) {}
+  const std::filesystem::path& path() const { return folder_.path(); }
 
  private:
-  std::filesystem::path path_;
+  pk_test::TempFolder folder_;
 };
 
 struct RunOptions {

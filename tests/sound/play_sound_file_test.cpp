@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "assets/sound.h"
 #include "machine/machine.h"
 #include "speaker_probe.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -41,12 +43,10 @@ class Listener : public vpc::MachineObserver {
 };
 
 // A data folder of its own holding OK.SND with the given bytes (none: no file).
-std::filesystem::path data_dir(const std::string& name, const std::vector<uint8_t>* bytes) {
-  const auto dir = std::filesystem::path(testing::TempDir()) / ("sound_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+std::unique_ptr<pk_test::TempFolder> data_dir(const std::vector<uint8_t>* bytes) {
+  auto dir = std::make_unique<pk_test::TempFolder>("sound");
   if (bytes) {
-    std::ofstream out(dir / "OK.SND", std::ios::binary);
+    std::ofstream out(*dir / "OK.SND", std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<long>(bytes->size()));
   }
   return dir;
@@ -85,7 +85,7 @@ TEST_P(EffectNotes, TwentyNotesOfOneMillisecondEachThenASilence) {
   const NoteCase c = GetParam();
   const auto bytes = effect(c.pitch, c.multiplier);
   Played p;
-  play(data_dir(c.name, &bytes), p);
+  play(data_dir(&bytes)->path(), p);
   EXPECT_EQ(p.took, ms(40));
   std::vector<Tone> expected;
   std::vector<Ticks> offs;
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Products, EffectNotes,
 TEST(EffectSound, NegativeProductsPlayFarBelowAnAudibleEffect) {
   const auto audible_bytes = effect(100, 10), high_bytes = effect(-100, 10);
   Played audible, high;
-  play(data_dir("audible", &audible_bytes), audible);
-  play(data_dir("high", &high_bytes), high);
+  play(data_dir(&audible_bytes)->path(), audible);
+  play(data_dir(&high_bytes)->path(), high);
   const auto a = audible.listener.sound(ms(45)), h = high.listener.sound(ms(45));
   EXPECT_LT(decibels(rms(h) / rms(a)), -30.0);
   // Each note sounds for its millisecond and the silence after it is quiet.
@@ -134,8 +134,8 @@ TEST(EffectFile, BytesAfterTheRecordAreNotRead) {
   auto longer = record;
   longer.insert(longer.end(), {0x80, 0x7F, 0xFF, 1, 2, 3});
   Played exact, extended;
-  play(data_dir("record", &record), exact);
-  play(data_dir("longer", &longer), extended);
+  play(data_dir(&record)->path(), exact);
+  play(data_dir(&longer)->path(), extended);
   ASSERT_EQ(exact.listener.tones.size(), 20u);
   EXPECT_EQ(exact.listener.tones.front().value, 80);
   EXPECT_EQ(extended.listener.tones, exact.listener.tones);
@@ -156,15 +156,18 @@ TEST_P(DamagedEffectFile, PlaysSilenceForFortyMillisecondsWithOneWarning) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const DamagedCase c = GetParam();
   const std::vector<uint8_t> bytes(c.bytes < 0 ? 0 : static_cast<size_t>(c.bytes), 100);
-  const auto dir = data_dir(c.name, c.bytes < 0 ? nullptr : &bytes);
+  // The folder is made in the child, which removes it before it exits.
   auto twice_silently = [&] {
-    Played first, second;
-    play(dir, first);
-    play(dir, second);
-    const bool silent = first.listener.tones.empty() && second.listener.tones.empty() &&
-                        peak(first.listener.sound(ms(45))) == 0.0;
-    const bool timed =
-        first.took == ms(40) && second.took == ms(40) && first.listener.offs.size() == 20u;
+    bool silent, timed;
+    {
+      const auto dir = data_dir(c.bytes < 0 ? nullptr : &bytes);
+      Played first, second;
+      play(dir->path(), first);
+      play(dir->path(), second);
+      silent = first.listener.tones.empty() && second.listener.tones.empty() &&
+               peak(first.listener.sound(ms(45))) == 0.0;
+      timed = first.took == ms(40) && second.took == ms(40) && first.listener.offs.size() == 20u;
+    }
     std::exit(silent && timed ? 0 : 1);
   };
   EXPECT_EXIT(twice_silently(), testing::ExitedWithCode(0),

@@ -10,6 +10,7 @@
 #include "recorders/wav_file.h"
 #include "recorders/wav_writer.h"
 #include "speaker_probe.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ TEST(WavHeader, DescribesSixteenBitMonoPcmAt48000Hz) {
 
 // A run of 250 ms with one 1 ms note at 100 ms, fed as the machine reports it.
 TEST(WavWriter, WritesTheWholeRunFromTimeZero) {
-  const auto path = std::filesystem::path(testing::TempDir()) / "speaker_run.wav";
+  const pk_test::TempFolder folder("wav");
+  const auto path = folder / "speaker_run.wav";
   const auto writer = vpc::make_wav_writer(path);
   vpc::SpeakerRenderer reference;
   const struct {
@@ -84,7 +86,8 @@ TEST(WavWriter, WritesTheWholeRunFromTimeZero) {
 }
 
 TEST(WavWriter, ReportsAFileThatCannotBeWritten) {
-  const auto path = std::filesystem::path(testing::TempDir()) / "no-such-dir" / "out.wav";
+  const pk_test::TempFolder folder("wav");
+  const auto path = folder / "no-such-dir" / "out.wav";
   const auto writer = vpc::make_wav_writer(path);
   testing::internal::CaptureStderr();
   writer->on_exit(ms(10), 0);

@@ -1,7 +1,6 @@
 // A fresh virtual PC per test, reading its files from a temporary folder of fixtures.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,29 +10,17 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/temp_folder.h"
 #include "video/pages.h"
 
-class TempDir {
+// A folder of its own for one test's files (see temp_folder.h).
+class TempDir : public pk_test::TempFolder {
  public:
-  TempDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("pk-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
   void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary);
+    std::ofstream out(path() / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
-
- private:
-  std::filesystem::path path_;
 };
 
 // Where two byte sequences first differ ("" when they are the same), for short failure output.

@@ -2,7 +2,6 @@
 // observer that keeps the events it sees as short text lines.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,27 +13,12 @@
 #include "hosts/cli.h"
 #include "machine/machine.h"
 #include "recorders/ms_format.h"
+#include "support/temp_folder.h"
 
 namespace vpc::testing {
 
-// A fresh folder for one test in one process, removed with everything in it afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            (std::string("pk-platform-") + info->test_suite_name() + "-" + info->name() + "-" +
-             std::to_string(getpid()));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+// A fresh folder for one test, unique to it, removed with everything in it afterwards.
+using ScratchFolder = pk_test::TempFolder;
 
 inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
