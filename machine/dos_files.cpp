@@ -1,63 +1,97 @@
 // The DOS file services over the data folder. DOS names are not case-sensitive, so a name that
-// is not found as written is looked up again ignoring case.
+// is not found as written is looked up again ignoring case. Only regular files are opened (a
+// FIFO would wait for ever, a device read without end), and bytes are read when the game asks
+// for them, so a file's size costs nothing beyond what is read.
 #include "dos_files.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "machine/dos_names.h"
 #include "machine/machine.h"
+#include "machine/message.h"
 
 namespace vpc {
 namespace {
 
-constexpr int kSeekFromCurrent = 1;  // DOS provides it; the game never uses it
+constexpr int kSeekFromCurrent = 1;       // DOS provides it; the game never uses it
+constexpr size_t kReadAheadBytes = 4096;  // the window that read_byte reads ahead
 
 [[noreturn]] void data_fault(const std::string& message) {
   throw MachineStop(ExitStatus::kFault, message);
 }
 
-// The whole file, or the errno of the failure.
-struct ReadResult {
-  std::vector<uint8_t> bytes;
-  int error = 0;
+// What a file that is not a regular one is, for its message.
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something other than a file";
+}
+
+// An open regular file, or the fault in the file's own terms.
+struct Opened {
+  int fd = -1;
+  int64_t size = 0;
+  bool missing = false;
+  std::string fault;
 };
 
-ReadResult read_whole_file(const std::filesystem::path& path) {
-  ReadResult result;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
-  if (!file) {
-    result.error = errno;
-    return result;
+Opened open_regular(const std::filesystem::path& path) {
+  Opened opened;
+  // Without waiting: a FIFO would wait for a writer before it could be looked at.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    opened.missing = errno == ENOENT;
+    opened.fault = fmt::format("cannot open ({})", std::strerror(errno));
+    return opened;
   }
-  std::array<uint8_t, 16384> chunk;
-  size_t got;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
-    result.bytes.insert(result.bytes.end(), chunk.begin(), chunk.begin() + got);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    opened.fault = fmt::format("cannot open ({})", std::strerror(errno));
+  } else if (!S_ISREG(info.st_mode)) {
+    opened.fault = fmt::format("is {}, not a file", kind_of(info.st_mode));
   }
-  if (std::ferror(file.get())) result.error = errno != 0 ? errno : EIO;
-  return result;
+  if (!opened.fault.empty()) {
+    ::close(fd);
+    return opened;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  opened.fd = fd;
+  opened.size = info.st_size;
+  return opened;
 }
 
 }  // namespace
+
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void DosFiles::warn_once(const std::string& name, const std::string& message) {
+  if (warned_.insert(name).second) print_message(message);
+}
 
 FileHandle DosFiles::open(const std::string& name, bool required) {
   if (!is_plain_file_name(name)) {
     if (!required) return nullptr;
     data_fault(fmt::format("{}: not a plain file name in the data folder", name));
   }
-  ReadResult contents = read_whole_file(find_in_folder(data_dir_, name));
-  if (contents.error != 0) {
-    if (!required) return nullptr;
-    data_fault(fmt::format("{}: cannot open ({})", name, std::strerror(contents.error)));
+  const Opened opened = open_regular(find_in_folder(data_dir_, name));
+  if (!opened.fault.empty()) {
+    if (required) data_fault(fmt::format("{}: {}", name, opened.fault));
+    warn_once(name, fmt::format("{}: {}; read as empty", name,
+                                opened.missing ? std::string("missing") : opened.fault));
+    return nullptr;
   }
-  auto file = std::make_unique<DosFile>(DosFile{name, std::move(contents.bytes), 0});
+  auto file = std::make_unique<DosFile>(name, opened.fd, opened.size);
   FileHandle handle = file.get();
   open_.emplace(handle, std::move(file));
   return handle;
@@ -69,57 +103,89 @@ DosFile& DosFiles::checked(FileHandle file) {
   return *found->second;
 }
 
-size_t DosFiles::read(void* buffer, size_t bytes, FileHandle file, bool required) {
-  DosFile& f = checked(file);
-  const size_t available = f.bytes.size() - f.position;
-  if (required && bytes > available) {
-    data_fault(fmt::format("{}: file is {} bytes, expected {}", f.name, f.bytes.size(),
-                           f.position + bytes));
+// Up to `bytes` from the file's position on; fewer only at the end of the file.
+size_t DosFiles::read_at(DosFile& f, void* buffer, size_t bytes) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  size_t count = 0;
+  while (count < bytes) {
+    const ssize_t got = ::pread(f.descriptor.get(), out + count, bytes - count,
+                                static_cast<off_t>(f.position + static_cast<int64_t>(count)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) data_fault(fmt::format("{}: cannot read ({})", f.name, std::strerror(errno)));
+    if (got == 0) break;
+    count += static_cast<size_t>(got);
   }
-  const size_t count = std::min(bytes, available);
-  std::copy_n(f.bytes.data() + f.position, count, static_cast<uint8_t*>(buffer));
-  f.position += count;
+  return count;
+}
+
+size_t DosFiles::read(void* buffer, size_t bytes, FileHandle file, bool required) {
+  if (file == nullptr && !required) {
+    std::fill_n(static_cast<uint8_t*>(buffer), bytes, uint8_t{0});
+    return 0;
+  }
+  DosFile& f = checked(file);
+  const int64_t wanted = f.position + static_cast<int64_t>(bytes);
+  if (required && wanted > f.size) {
+    data_fault(fmt::format("{}: file is {} bytes, expected {}", f.name, f.size, wanted));
+  }
+  const size_t count = read_at(f, buffer, bytes);
+  if (count < bytes) {
+    if (required) {
+      data_fault(fmt::format("{}: file is {} bytes, expected {}", f.name,
+                             f.position + static_cast<int64_t>(count), wanted));
+    }
+    warn_once(f.name, fmt::format("{}: file is {} bytes, expected {}; the rest reads as 0", f.name,
+                                  f.position + static_cast<int64_t>(count), wanted));
+    std::fill_n(static_cast<uint8_t*>(buffer) + count, bytes - count, uint8_t{0});
+  }
+  f.position += static_cast<int64_t>(count);
   return count;
 }
 
 void DosFiles::seek(FileHandle file, int32_t offset, int origin) {
   DosFile& f = checked(file);
-  const auto size = static_cast<int64_t>(f.bytes.size());
   int64_t target;
   switch (origin) {
     case kSeekFromStart:
       target = offset;
       break;
     case kSeekFromCurrent:
-      target = static_cast<int64_t>(f.position) + offset;
+      target = f.position + offset;
       break;
     case kSeekFromEnd:
-      target = size + offset;
+      target = f.size + offset;
       break;
     default:
       data_fault(fmt::format("{}: seek with unknown origin {}", f.name, origin));
   }
-  if (target < 0 || target > size) {
-    data_fault(fmt::format("{}: seek to {} outside the file ({} bytes)", f.name, target, size));
+  if (target < 0 || target > f.size) {
+    data_fault(fmt::format("{}: seek to {} outside the file ({} bytes)", f.name, target, f.size));
   }
-  f.position = static_cast<size_t>(target);
+  f.position = target;
 }
 
 int DosFiles::read_byte(FileHandle file) {
   DosFile& f = checked(file);
-  if (f.position == f.bytes.size()) return -1;
-  return f.bytes[f.position++];
+  const int64_t in_window = f.position - f.window_start;
+  if (in_window < 0 || in_window >= static_cast<int64_t>(f.window.size())) {
+    f.window.resize(kReadAheadBytes);
+    f.window.resize(read_at(f, f.window.data(), kReadAheadBytes));
+    f.window_start = f.position;
+    if (f.window.empty()) return -1;
+  }
+  return f.window[static_cast<size_t>(f.position++ - f.window_start)];
 }
 
 void DosFiles::require_size(FileHandle file, int32_t min_bytes) {
   const DosFile& f = checked(file);
-  if (static_cast<int64_t>(f.bytes.size()) < min_bytes) {
-    data_fault(fmt::format("{}: file is {} bytes, expected at least {}", f.name, f.bytes.size(),
-                           min_bytes));
+  if (f.size < min_bytes) {
+    data_fault(
+        fmt::format("{}: file is {} bytes, expected at least {}", f.name, f.size, min_bytes));
   }
 }
 
 void DosFiles::close(FileHandle file) {
+  if (file == nullptr) return;
   checked(file);
   open_.erase(file);
 }

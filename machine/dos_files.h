@@ -1,20 +1,45 @@
-// DOS file reading from the data folder: plain file names only, each file read whole at open
-// and kept with its position until it is closed. Every fault stops the run with status 1 and a
-// message that names the file.
+// DOS file reading from the data folder: plain file names only, regular files only, each kept
+// open with its position until it is closed and read only as far as the game asks. Every fault
+// of a required file stops the run with status 1 and a message that names the file; an optional
+// file that cannot be had is warned about once per run and reads as empty.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "machine/services.h"
 
+namespace vpc {
+
+// An open file descriptor, closed with its owner.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor();
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace vpc
+
 struct DosFile {
+  DosFile(std::string file_name, int fd, int64_t file_size)
+      : name(std::move(file_name)), descriptor(fd), size(file_size) {}
   std::string name;
-  std::vector<uint8_t> bytes;
-  size_t position = 0;
+  vpc::Descriptor descriptor;
+  int64_t size;
+  int64_t position = 0;
+  // A window of the file's bytes read ahead for read_byte, starting at window_start.
+  std::vector<uint8_t> window;
+  int64_t window_start = 0;
 };
 
 namespace vpc {
@@ -24,21 +49,26 @@ class DosFiles {
   explicit DosFiles(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {}
 
   // nullptr when the file cannot be opened (or the name is not a plain file name) and it is not
-  // required; a fault when it is.
+  // required, with a warning once per run; a fault when it is required.
   FileHandle open(const std::string& name, bool required);
-  // Bytes read; a required read that comes short is a fault and reads nothing.
+  // Bytes read; a required read that comes short is a fault and reads nothing. An optional
+  // read (nullptr reads nothing) that comes short warns once per run and fills the rest of
+  // the buffer with 0.
   size_t read(void* buffer, size_t bytes, FileHandle file, bool required);
   void seek(FileHandle file, int32_t offset, int origin);
   int read_byte(FileHandle file);
   void require_size(FileHandle file, int32_t min_bytes);
-  void close(FileHandle file);
+  void close(FileHandle file);  // nullptr is no file: nothing to close
   void close_all() { open_.clear(); }
 
  private:
   DosFile& checked(FileHandle file);
+  size_t read_at(DosFile& f, void* buffer, size_t bytes);
+  void warn_once(const std::string& name, const std::string& message);
 
   std::filesystem::path data_dir_;
   std::map<const DosFile*, std::unique_ptr<DosFile>> open_;
+  std::set<std::string> warned_;
 };
 
 }  // namespace vpc

@@ -24,7 +24,8 @@ bool is_plain_file_name(const std::string& name) {
 std::filesystem::path find_in_folder(const std::filesystem::path& folder, const std::string& name) {
   const std::filesystem::path exact = folder / name;
   std::error_code error;
-  if (std::filesystem::exists(exact, error)) return exact;
+  // A link counts even when it leads nowhere: opening it then says why.
+  if (std::filesystem::exists(std::filesystem::symlink_status(exact, error))) return exact;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     if (same_ignoring_case(entry.path().filename().string(), name)) return entry.path();
   }

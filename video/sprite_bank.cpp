@@ -1,6 +1,8 @@
 // The sprite bank: each slot holds a width, a height and a block of pixels read from its file.
 #include "video/sprite_bank.h"
 
+#include <cstdio>
+
 #include "machine/services.h"
 #include "video/sprite_files.h"
 
@@ -11,15 +13,35 @@ uint8_t* sprite_pixels[kSpriteSlots];
 // holds is never drawn from.
 static uint16_t sprite_block_bytes[kSpriteSlots];
 
+// A header whose width x height the block cannot hold, warned about once per slot: such a
+// sprite is placed as an empty one (sprite_draw_size).
+static bool sprite_header_warned[kSpriteSlots];
+
+static void warn_oversized_header(int16_t slot, const char* file_name) {
+  char message[128];
+  const SpriteSize size = sprite_sizes[slot];
+  if (size.width <= 0 || size.height <= 0) return;
+  if (int32_t{size.width} * size.height <= sprite_block_bytes[slot]) return;
+  if (sprite_header_warned[slot]) return;
+  sprite_header_warned[slot] = true;
+  std::snprintf(message, sizeof message,
+                "%s: sprite header says %dx%d, more than its %u pixel bytes; it is not drawn",
+                file_name, size.width, size.height,
+                static_cast<unsigned>(sprite_block_bytes[slot]));
+  warn(message);
+}
+
 // The block size comes from the caller's file size; the 4-byte header is stored as it stands.
 void load_sprite(int16_t slot, const char* file_name, uint16_t file_size) {
   uint16_t n = static_cast<uint16_t>(file_size - 4);
   sprite_pixels[slot] = static_cast<uint8_t*>(alloc_block(n));
   sprite_block_bytes[slot] = n;
   FileHandle file = open_file(file_name, "rb");
+  require_file_size(file, file_size);
   read_block(&sprite_sizes[slot], 4, 1, file);
   read_block(sprite_pixels[slot], n, 1, file);
   close_file(file);
+  warn_oversized_header(slot, file_name);
 }
 
 void load_hero_sprites() {

@@ -1,6 +1,8 @@
 // The DOS file services over the data folder: reading, seeking, and the message of each fault.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "machine/machine.h"
@@ -14,6 +16,10 @@ class DosFiles : public ::testing::Test {
   void SetUp() override {
     testing::write_file(folder / "hero03.img", std::string(1200, 'x'));
     testing::write_file(folder / "abc.bin", "ABC");
+    std::filesystem::create_directory(folder / "stage1.pcx");
+    ASSERT_EQ(::mkfifo((folder / "logo.pcx").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "ENG.FNT");
+    std::filesystem::create_symlink(folder / "loop.img", folder / "loop.img");
   }
   testing::ScratchFolder folder;
   Machine machine{folder.path()};
@@ -44,15 +50,46 @@ TEST_F(DosFiles, NamesAreFoundIgnoringCaseAsOnDos) {
   close_file(file);
 }
 
-TEST_F(DosFiles, OptionalReadsNeverFail) {
+TEST_F(DosFiles, OptionalReadsNeverFailAndWarnOncePerFile) {
   const MachineScope scope(machine);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(open_file_if_present("missing.snd"), nullptr);
   EXPECT_EQ(open_file_if_present("missing.snd"), nullptr);
   EXPECT_EQ(open_file_if_present("../abc.bin"), nullptr);
+  EXPECT_EQ(open_file_if_present("logo.pcx"), nullptr);
+  char buffer[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(read_available(buffer, sizeof buffer, nullptr), 0u);
+  EXPECT_EQ(std::string(buffer, 8), std::string(8, '\0'));
+  close_file(nullptr);
   FileHandle file = open_file_if_present("abc.bin");
   ASSERT_NE(file, nullptr);
-  char buffer[8];
   EXPECT_EQ(read_available(buffer, sizeof buffer, file), 3u);
+  EXPECT_EQ(std::string(buffer, 8), std::string("ABC\0\0\0\0\0", 8));
   EXPECT_EQ(read_available(buffer, sizeof buffer, file), 0u);
+  close_file(file);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "palette-knight: missing.snd: missing; read as empty\n"
+            "palette-knight: logo.pcx: is a FIFO, not a file; read as empty\n"
+            "palette-knight: abc.bin: file is 3 bytes, expected 8; the rest reads as 0\n");
+}
+
+// read_byte reads ahead a window at a time; seeks move it.
+TEST_F(DosFiles, ReadByteAcrossItsReadAheadAndAfterSeeks) {
+  std::string bytes;
+  for (int i = 0; i < 10000; ++i) bytes += static_cast<char>(i * 7);
+  testing::write_file(folder / "long.bin", bytes);
+  const MachineScope scope(machine);
+  FileHandle file = open_file("long.bin", "rb");
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(read_byte(file), static_cast<uint8_t>(i * 7)) << i;
+  EXPECT_EQ(read_byte(file), -1);
+  seek_file(file, 4095, kSeekFromStart);
+  EXPECT_EQ(read_byte(file), static_cast<uint8_t>(4095 * 7));
+  char two[2];
+  read_block(two, 2, 1, file);
+  EXPECT_EQ(static_cast<uint8_t>(two[1]), static_cast<uint8_t>(4097 * 7));
+  EXPECT_EQ(read_byte(file), static_cast<uint8_t>(4098 * 7));
+  seek_file(file, -1, kSeekFromEnd);
+  EXPECT_EQ(read_byte(file), static_cast<uint8_t>(9999 * 7));
   close_file(file);
 }
 
@@ -82,6 +119,11 @@ TEST_F(DosFiles, EachFaultStopsTheRunNamingTheFileAndTheFault) {
       {"sub/abc.bin: not a plain file name in the data folder",
        [] { open_file("sub/abc.bin", "rb"); }},
       {"a\\b: not a plain file name in the data folder", [] { open_file("a\\b", "rb"); }},
+      {"stage1.pcx: is a folder, not a file", [] { open_file("stage1.pcx", "rb"); }},
+      {"logo.pcx: is a FIFO, not a file", [] { open_file("logo.pcx", "rb"); }},
+      {"ENG.FNT: is a device, not a file", [] { open_file("ENG.FNT", "rb"); }},
+      {"loop.img: cannot open (Too many levels of symbolic links)",
+       [] { open_file("loop.img", "rb"); }},
       {"a file service was given a handle that is not open",
        [] {
          FileHandle f = open_file("abc.bin", "rb");

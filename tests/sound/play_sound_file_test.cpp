@@ -2,6 +2,8 @@
 // machine's clock, the sound they make, and what a missing, short or long file plays.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <memory>
 
@@ -142,44 +144,78 @@ TEST(EffectFile, BytesAfterTheRecordAreNotRead) {
   EXPECT_EQ(extended.took, exact.took);
 }
 
+// How OK.SND is damaged: its bytes (-1: none), or something other than a file in its place.
+enum class Damage { kBytes, kFolder, kFifo, kLinkLoop };
+
+// The file is read as far as the record goes: an 8 GiB file (sparse, so it costs no disk)
+// plays as its first 21 bytes.
+TEST(EffectFile, AHugeFileIsReadOnlyAsFarAsTheRecord) {
+  const std::vector<uint8_t> record = effect(100, 10);
+  const auto dir = data_dir(&record);
+  std::filesystem::resize_file(*dir / "OK.SND", uint64_t{8} << 30);
+  Played huge;
+  play(dir->path(), huge);
+  ASSERT_EQ(huge.listener.tones.size(), 20u);
+  EXPECT_EQ(huge.listener.tones.front().value, 1000);
+}
+
 struct DamagedCase {
   const char* name;
+  Damage damage;
   int bytes;  // -1: no file
   const char* warning;
 };
 
 class DamagedEffectFile : public testing::TestWithParam<DamagedCase> {};
 
-// The game goes on: the effect plays silence for its 40 ms and warns once per run. Each case
-// runs in a fresh process, so that its warning is the run's first.
+// The game goes on: each hit plays silence for its 40 ms, and the run warns once, naming the
+// file and what is wrong with it.
 TEST_P(DamagedEffectFile, PlaysSilenceForFortyMillisecondsWithOneWarning) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const DamagedCase c = GetParam();
   const std::vector<uint8_t> bytes(c.bytes < 0 ? 0 : static_cast<size_t>(c.bytes), 100);
-  // The folder is made in the child, which removes it before it exits.
-  auto twice_silently = [&] {
-    bool silent, timed;
-    {
-      const auto dir = data_dir(c.bytes < 0 ? nullptr : &bytes);
-      Played first, second;
-      play(dir->path(), first);
-      play(dir->path(), second);
-      silent = first.listener.tones.empty() && second.listener.tones.empty() &&
-               peak(first.listener.sound(ms(45))) == 0.0;
-      timed = first.took == ms(40) && second.took == ms(40) && first.listener.offs.size() == 20u;
-    }
-    std::exit(silent && timed ? 0 : 1);
-  };
-  EXPECT_EXIT(twice_silently(), testing::ExitedWithCode(0),
-              std::string("^palette-knight: OK\\.SND: ") + c.warning + "\n$");
+  const auto dir = data_dir(c.bytes < 0 ? nullptr : &bytes);
+  const std::filesystem::path file = *dir / "OK.SND";
+  switch (c.damage) {
+    case Damage::kBytes:
+      break;
+    case Damage::kFolder:
+      std::filesystem::create_directory(file);
+      break;
+    case Damage::kFifo:
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+      break;
+    case Damage::kLinkLoop:
+      std::filesystem::create_symlink(file, file);
+      break;
+  }
+  vpc::Machine m(dir->path());
+  vpc::MachineScope scope(m);
+  Listener listener;
+  m.add_observer(&listener);
+  testing::internal::CaptureStderr();
+  play_sound_file("OK.SND");
+  EXPECT_EQ(m.now(), ms(40));
+  play_sound_file("OK.SND");
+  EXPECT_EQ(m.now(), ms(80));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string("palette-knight: OK.SND: ") + c.warning + "\n");
+  EXPECT_TRUE(listener.tones.empty());
+  EXPECT_EQ(listener.offs.size(), 40u);
+  EXPECT_EQ(peak(listener.sound(ms(85))), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedEffectFile,
-    testing::Values(
-        DamagedCase{"missing", -1, "missing, the hit effect plays silence"},
-        DamagedCase{"empty", 0, "file is 0 bytes, expected 21; the hit effect plays silence"},
-        DamagedCase{"short", 20, "file is 20 bytes, expected 21; the hit effect plays silence"}),
+    testing::Values(DamagedCase{"missing", Damage::kBytes, -1, "missing; read as empty"},
+                    DamagedCase{"empty", Damage::kBytes, 0,
+                                "file is 0 bytes, expected 21; the rest reads as 0"},
+                    DamagedCase{"short", Damage::kBytes, 20,
+                                "file is 20 bytes, expected 21; the rest reads as 0"},
+                    DamagedCase{"folder", Damage::kFolder, -1,
+                                "is a folder, not a file; read as empty"},
+                    DamagedCase{"fifo", Damage::kFifo, -1, "is a FIFO, not a file; read as empty"},
+                    DamagedCase{"link_loop", Damage::kLinkLoop, -1,
+                                "cannot open (Too many levels of symbolic links); read as empty"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

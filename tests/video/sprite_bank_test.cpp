@@ -71,6 +71,19 @@ TEST_F(SpriteBankTest, DrawSizeIsEmptyOnlyForAPositiveHeaderLargerThanTheBlock) 
   }
 }
 
+// Slot 18 is this test's alone: the warning comes once per slot in a run.
+TEST_F(SpriteBankTest, AHeaderTooBigForItsBlockWarnsOnceNamingTheFile) {
+  dir.write("big.img", sprite_file(40, 40, std::vector<uint8_t>(24, 1)));
+  testing::internal::CaptureStderr();
+  load_sprite(18, "big.img", 28);
+  release_sprites();
+  load_sprite(18, "big.img", 28);
+  release_sprites();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "palette-knight: big.img: sprite header says 40x40, more than its 24 pixel bytes; it "
+            "is not drawn\n");
+}
+
 TEST_F(SpriteBankTest, NumbersOutsideTheBankAreEmpty) {
   for (int16_t sprite : {-1, 20, 1000}) {
     EXPECT_EQ(sprite_draw_size(sprite).width, 0);
@@ -82,7 +95,11 @@ TEST_F(SpriteBankTest, ShortOrMissingFileEndsTheRunNamingIt) {
   dir.write("short.img", sprite_file(4, 4, std::vector<uint8_t>(10, 1)));
   vpc::MachineStop short_stop = stop_of([] { load_sprite(17, "short.img", 20); });
   EXPECT_EQ(short_stop.status, 1);
-  EXPECT_THAT(short_stop.message, HasSubstr("short.img"));
+  EXPECT_EQ(short_stop.message, "short.img: file is 14 bytes, expected at least 20");
+  // Even a file too short for its header is measured against the whole size it needs.
+  dir.write("hero02.img", {1, 0});
+  vpc::MachineStop tiny = stop_of([] { load_sprite(17, "hero02.img", 1540); });
+  EXPECT_EQ(tiny.message, "hero02.img: file is 2 bytes, expected at least 1540");
   vpc::MachineStop missing = stop_of([] { load_sprite(17, "hero01.img", 1540); });
   EXPECT_EQ(missing.status, 1);
   EXPECT_THAT(missing.message, HasSubstr("hero01.img"));

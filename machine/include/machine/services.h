@@ -14,7 +14,8 @@ using FileHandle = DosFile*;
 constexpr int kSeekFromStart = 0;
 constexpr int kSeekFromEnd = 2;
 
-// Opens a data file (mode "rb"); a file that cannot be opened ends the program.
+// Opens a data file (mode "rb"); a file that cannot be opened, or that is not a regular file
+// (a folder, a FIFO, a device), ends the program.
 FileHandle open_file(const char* name, const char* mode);
 // Reads size*count bytes; a read that comes short ends the program. Returns count.
 size_t read_block(void* buffer, size_t size, size_t count, FileHandle file);
@@ -23,10 +24,13 @@ size_t read_block(void* buffer, size_t size, size_t count, FileHandle file);
 void seek_file(FileHandle file, int32_t offset, int origin);
 // The next byte, or -1 at the end of the file.
 int read_byte(FileHandle file);
+// nullptr (an optional file that could not be had) is no file: nothing to close.
 void close_file(FileHandle file);
 
-// For data the game survives without (the sound effect): no open or short read is fatal.
-FileHandle open_file_if_present(const char* name);  // nullptr when it cannot be opened
+// For data the game survives without (the sound effect): nothing is fatal. A file that cannot
+// be opened gives nullptr and a read of nullptr reads nothing; a read that comes short fills
+// the rest of the buffer with 0. Each is warned about once per run, naming the file and why.
+FileHandle open_file_if_present(const char* name);
 size_t read_available(void* buffer, size_t size, FileHandle file);  // bytes actually read
 // One line on standard error with the program's prefix.
 void warn(const char* message);
