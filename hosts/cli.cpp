@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "file_options.h"
 #include "headless_host.h"
 #include "help_text.h"
 #include "install_layout.h"
@@ -21,6 +22,7 @@
 #include "recorders/ms_format.h"
 #include "recorders/trace.h"
 #include "recorders/wav_writer.h"
+#include "stop_signals.h"
 #include "window_loader.h"
 
 namespace {
@@ -115,6 +117,17 @@ int host_main(int argc, char** argv, void (*entry)(),
     return stop.status;
   }
 
+  // Checked before any output is opened (opening truncates).
+  std::vector<vpc::NamedFile> files;
+  for (auto [option, path] : {std::pair{"--keys", &o.keys}, std::pair{"--record", &o.record},
+                              std::pair{"--capture", &o.capture}, std::pair{"--wav", &o.wav},
+                              std::pair{"--trace", &o.trace}}) {
+    if (!path->empty()) files.push_back({option, *path});
+  }
+  const std::string overlap = vpc::same_file_fault(files);
+  if (!overlap.empty()) return report_fault(overlap, vpc::ExitStatus::kBadCommandLine);
+
+  // Every output is opened here, before the game starts.
   std::vector<vpc::ScriptedByte> script;
   std::vector<std::unique_ptr<vpc::MachineObserver>> writers;
   try {
@@ -125,8 +138,11 @@ int host_main(int argc, char** argv, void (*entry)(),
     if (!o.wav.empty()) writers.push_back(vpc::make_wav_writer(o.wav));
   } catch (const std::exception& fault) {
     return report_fault(fault.what(), vpc::ExitStatus::kBadCommandLine);
+  } catch (const vpc::MachineStop& stop) {
+    return report_fault(stop.message, vpc::ExitStatus::kBadCommandLine);
   }
 
+  vpc::catch_stop_signals();
   std::unique_ptr<vpc::Host> host;
   try {
     host = o.headless ? vpc::make_headless_host() : vpc::load_window_host(o.window);

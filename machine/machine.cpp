@@ -77,15 +77,33 @@ void Machine::fail(const std::string& message) {
   throw MachineStop(ExitStatus::kFault, message);
 }
 
-void Machine::shutdown(int status) {
+int Machine::shutdown(int status, std::vector<std::string>* messages) noexcept {
   State& s = *s_;
-  if (s.shut_down) return;
+  if (s.shut_down) return status;
   s.shut_down = true;
   // Put back without events: the program did not do these, the machine's owner did.
   s.speaker.control &= static_cast<uint8_t>(~kSpeakerGateAndData);
   s.vga.set_mode(kModeText, false);
   s.files.close_all();
-  s.report([&](MachineObserver& o) { o.on_exit(s.now, status); });
+  // Every observer gets its turn, whatever the one before it did.
+  const auto each_observer = [&](auto&& report_to) {
+    s.report([&](MachineObserver& o) {
+      try {
+        report_to(o);
+      } catch (const MachineStop& stop) {
+        status = stop.status;
+        if (messages != nullptr && !stop.message.empty()) messages->push_back(stop.message);
+      } catch (const std::exception& fault) {
+        status = code(ExitStatus::kFault);
+        if (messages != nullptr) messages->push_back(fault.what());
+      } catch (...) {
+        status = code(ExitStatus::kFault);
+      }
+    });
+  };
+  each_observer([&](MachineObserver& o) { o.on_end(s.now); });
+  each_observer([&](MachineObserver& o) { o.on_exit(s.now, status); });
+  return status;
 }
 
 MachineScope::MachineScope(Machine& machine) : previous_(current) {
@@ -114,8 +132,10 @@ int run_program(Machine& machine, void (*entry)()) {
     status = code(ExitStatus::kFault);
     message = fault.what();
   }
-  machine.shutdown(status);
-  if (!message.empty()) print_message(message);
+  std::vector<std::string> messages;
+  if (!message.empty()) messages.push_back(message);
+  status = machine.shutdown(status, &messages);
+  for (const std::string& text : messages) print_message(text);
   return status;
 }
 

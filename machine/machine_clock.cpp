@@ -18,6 +18,7 @@ std::optional<Ticks> Machine::deliverable_key_time() const {
 
 void Machine::handle_refresh() {
   State& s = *s_;
+  take_stop_request();
   ++s.next_refresh;
   const Display shown = display();
   for (MachineObserver* observer : s.observers) observer->on_refresh(s.now, shown);
@@ -73,6 +74,7 @@ void Machine::wait_ms(uint16_t ms) {
 void Machine::wait_key() {
   State& s = *s_;
   while (s.bios_keys.empty()) {
+    take_stop_request();
     const std::optional<StampedByte> next = s.keyboard.next();
     if (!next) {
       s.host->idle(*this);

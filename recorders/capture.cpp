@@ -4,8 +4,13 @@
 
 #include <fmt/format.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "machine/screen.h"
@@ -16,13 +21,25 @@ namespace {
 
 class CaptureWriter final : public MachineObserver {
  public:
+  // The folder is made (if missing) and tried with a file of its own before the run starts.
   explicit CaptureWriter(std::filesystem::path folder) : folder_(std::move(folder)) {
     std::error_code error;
+    if (std::filesystem::exists(folder_, error) && !std::filesystem::is_directory(folder_, error)) {
+      throw std::runtime_error(fmt::format("{}: not a folder", folder_.string()));
+    }
     std::filesystem::create_directories(folder_, error);
     if (error) {
       throw std::runtime_error(
           fmt::format("{}: cannot create the folder ({})", folder_.string(), error.message()));
     }
+    std::string probe = (folder_ / ".palette-knight-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+      throw std::runtime_error(fmt::format("{}: cannot write in the folder ({})", folder_.string(),
+                                           std::strerror(errno)));
+    }
+    ::close(fd);
+    std::filesystem::remove(probe, error);
   }
 
   void on_refresh(Ticks t, const Display& display) override {
@@ -34,7 +51,11 @@ class CaptureWriter final : public MachineObserver {
     std::copy(display.pixels.begin(), display.pixels.end(), pixels_.begin());
     std::copy(display.dac.begin(), display.dac.end(), dac_.begin());
     const std::string name = fmt::format("{:06}-{:08}.png", written_, t / kTicksPerMs);
-    write_indexed_png(folder_ / name, pixels_, kScreenWidth, kScreenHeight, dac_);
+    try {
+      write_indexed_png(folder_ / name, pixels_, kScreenWidth, kScreenHeight, dac_);
+    } catch (const std::runtime_error& fault) {
+      throw MachineStop(ExitStatus::kWriteFailed, fault.what());
+    }
     ++written_;
   }
 

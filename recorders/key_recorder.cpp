@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -19,11 +18,12 @@ namespace {
 
 class KeyRecorder final : public MachineObserver {
  public:
-  // Writes to out, which it owns when given as owned.
-  KeyRecorder(std::ostream& out, std::unique_ptr<std::ostream> owned)
-      : owned_(std::move(owned)), out_(out) {
-    out_ << "# keyboard bytes as they reached the machine: <emulated ms> down|up <key>, or"
-            " <emulated ms> <scan-code bytes>\n";
+  // Writes into the file, or else into the caller's stream.
+  KeyRecorder(std::unique_ptr<OutputFile> file, std::ostream* stream)
+      : file_(std::move(file)), stream_(stream) {
+    write(
+        "# keyboard bytes as they reached the machine: <emulated ms> down|up <key>, or"
+        " <emulated ms> <scan-code bytes>\n");
   }
 
   // An E0 waits for the byte after it: the two are one key when they share a stamp.
@@ -38,43 +38,53 @@ class KeyRecorder final : public MachineObserver {
     const KeyEntry* entry = key_by_pc_key({static_cast<uint8_t>(byte & ~kScanBreakBit), extended});
     const std::string time = format_ms(stamp, kExactMsDecimals);
     if (entry != nullptr && !entry->script_name.empty()) {
-      out_ << fmt::format("{} {} {}\n", time, (byte & kScanBreakBit) ? "up" : "down",
-                          entry->script_name);
+      write(fmt::format("{} {} {}\n", time, (byte & kScanBreakBit) ? "up" : "down",
+                        entry->script_name));
     } else if (extended) {
-      out_ << fmt::format("{} {:02x} {:02x}\n", time, kScanExtendedPrefix, byte);
+      write(fmt::format("{} {:02x} {:02x}\n", time, kScanExtendedPrefix, byte));
     } else {
-      out_ << fmt::format("{} {:02x}\n", time, byte);
+      write(fmt::format("{} {:02x}\n", time, byte));
     }
   }
 
-  void on_exit(Ticks, int) override {
+  void on_end(Ticks) override {
     flush_prefix();
-    out_.flush();
+    if (file_) {
+      file_->close();
+    } else {
+      stream_->flush();
+    }
   }
 
  private:
+  void write(const std::string& text) {
+    if (file_) {
+      file_->write(text);
+    } else {
+      *stream_ << text;
+    }
+  }
+
   void flush_prefix() {
     if (!prefix_stamp_) return;
-    out_ << fmt::format("{} {:02x}\n", format_ms(*prefix_stamp_, kExactMsDecimals),
-                        kScanExtendedPrefix);
+    write(fmt::format("{} {:02x}\n", format_ms(*prefix_stamp_, kExactMsDecimals),
+                      kScanExtendedPrefix));
     prefix_stamp_.reset();
   }
 
-  std::unique_ptr<std::ostream> owned_;
-  std::ostream& out_;
+  std::unique_ptr<OutputFile> file_;
+  std::ostream* stream_;
   std::optional<Ticks> prefix_stamp_;  // the stamp of an E0 not yet written
 };
 
 }  // namespace
 
 std::unique_ptr<MachineObserver> make_key_recorder(const std::filesystem::path& path) {
-  auto file = std::make_unique<std::ofstream>(open_output_file(path));
-  std::ostream& out = *file;
-  return std::make_unique<KeyRecorder>(out, std::move(file));
+  return std::make_unique<KeyRecorder>(std::make_unique<OutputFile>(path), nullptr);
 }
 
 std::unique_ptr<MachineObserver> make_key_recorder(std::ostream& out) {
-  return std::make_unique<KeyRecorder>(out, nullptr);
+  return std::make_unique<KeyRecorder>(nullptr, &out);
 }
 
 }  // namespace vpc

@@ -22,7 +22,19 @@ void write_indexed_png(const std::filesystem::path& path, std::span<const uint8_
     return std::runtime_error(fmt::format("{}: cannot write ({})", path.string(), why));
   };
 
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+  // Written under a temporary name and renamed when complete, so no cut-off picture is left.
+  std::filesystem::path partial = path;
+  partial += ".part";
+  struct RemoveUnlessRenamed {
+    const std::filesystem::path& path;
+    bool renamed = false;
+    ~RemoveUnlessRenamed() {
+      std::error_code ignored;
+      if (!renamed) std::filesystem::remove(path, ignored);
+    }
+  } cleanup{partial};
+  errno = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(partial.c_str(), "wb"),
                                                        &std::fclose);
   if (!file) throw fault(std::strerror(errno));
   const std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> png(spng_ctx_new(SPNG_CTX_ENCODER),
@@ -49,8 +61,14 @@ void write_indexed_png(const std::filesystem::path& path, std::span<const uint8_
     error = spng_encode_image(png.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG,
                               SPNG_ENCODE_FINALIZE);
   }
-  if (error != 0) throw fault(spng_strerror(error));
+  if (error != 0)
+    throw fault(error == SPNG_IO_ERROR && errno != 0 ? std::strerror(errno) : spng_strerror(error));
+  errno = 0;
   if (std::fclose(file.release()) != 0) throw fault(std::strerror(errno));
+  std::error_code rename_error;
+  std::filesystem::rename(partial, path, rename_error);
+  if (rename_error) throw fault(rename_error.message());
+  cleanup.renamed = true;
 }
 
 }  // namespace vpc

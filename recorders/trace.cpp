@@ -3,8 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-
 #include "output_file.h"
 #include "recorders/ms_format.h"
 
@@ -29,7 +27,7 @@ std::string json_string(const std::string& text) {
 
 class TraceWriter final : public MachineObserver {
  public:
-  explicit TraceWriter(const std::filesystem::path& path) : out_(open_output_file(path)) {}
+  explicit TraceWriter(const std::filesystem::path& path) : out_(path) {}
 
   void on_mode(Ticks t, uint8_t mode) override {
     line(t, "mode", fmt::format(",\"mode\":{}", mode));
@@ -53,15 +51,15 @@ class TraceWriter final : public MachineObserver {
   void on_tone_off(Ticks t) override { line(t, "tone_off"); }
   void on_exit(Ticks t, int status) override {
     line(t, "exit", fmt::format(",\"status\":{}", status));
-    out_.flush();
+    out_.close();
   }
 
  private:
   void line(Ticks t, const char* event, const std::string& fields = "") {
-    out_ << "{\"t\":" << format_ms(t) << ",\"ev\":\"" << event << '"' << fields << "}\n";
+    out_.write("{\"t\":" + format_ms(t) + ",\"ev\":\"" + event + '"' + fields + "}\n");
   }
 
-  std::ofstream out_;
+  OutputFile out_;
 };
 
 }  // namespace

@@ -2,10 +2,10 @@
 #include "recorders/wav_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "output_file.h"
 #include "sound/speaker_renderer.h"
 
 namespace vpc {
@@ -25,10 +25,6 @@ void put16(uint8_t* at, uint16_t v) {
 void put32(uint8_t* at, uint32_t v) {
   put16(at, static_cast<uint16_t>(v));
   put16(at + 2, static_cast<uint16_t>(v >> 16));
-}
-
-std::string reason() {
-  return errno != 0 ? std::strerror(errno) : "write failed";
 }
 
 }  // namespace
@@ -52,43 +48,24 @@ std::array<uint8_t, kWavHeaderBytes> wav_header(uint32_t sample_count) {
   return h;
 }
 
-WavFile::WavFile(const std::filesystem::path& path) {
-  errno = 0;
-  file_.reset(std::fopen(path.c_str(), "wb"));
-  if (!file_) {
-    error_ = reason();
-    return;
-  }
-  const auto header = wav_header(0);
-  if (std::fwrite(header.data(), 1, header.size(), file_.get()) != header.size()) error_ = reason();
+WavFile::WavFile(const std::filesystem::path& path) : out_(std::make_unique<OutputFile>(path)) {
+  out_->write(wav_header(0));
 }
 
 WavFile::~WavFile() = default;
 
 void WavFile::append(std::span<const int16_t> samples) {
-  if (!error_.empty() || samples.empty()) return;
   const size_t count = std::min<size_t>(samples.size(), kMaxSamples - samples_);
+  if (count == 0) return;
   std::vector<uint8_t> bytes(count * kBytesPerSample);
   for (size_t i = 0; i < count; ++i) put16(&bytes[i * 2], static_cast<uint16_t>(samples[i]));
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) error_ = reason();
+  out_->write(bytes);
   samples_ += static_cast<uint32_t>(count);
 }
 
-std::string WavFile::finish() {
-  if (error_.empty() && file_) {
-    const auto header = wav_header(samples_);
-    errno = 0;
-    if (std::fseek(file_.get(), 0, SEEK_SET) != 0 ||
-        std::fwrite(header.data(), 1, header.size(), file_.get()) != header.size()) {
-      error_ = reason();
-    }
-  }
-  if (file_) {
-    errno = 0;
-    if (std::fclose(file_.release()) != 0 && error_.empty()) error_ = reason();
-  }
-  return error_;
+void WavFile::finish() {
+  out_->rewrite_start(wav_header(samples_));
+  out_->close();
 }
 
 }  // namespace vpc

@@ -1,13 +1,11 @@
-// --wav: renders the speaker as its port writes come, so that only a few samples are held at a
-// time, and finishes the file when the run ends.
+// --wav: renders the speaker as its port writes come, a bounded stretch at a time, so that a
+// long silence costs no memory, and finishes the file (its header right) when the run ends.
 #include "recorders/wav_writer.h"
 
-#include <fmt/core.h>
-
+#include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "machine/message.h"
 #include "recorders/wav_file.h"
 #include "sound/speaker_renderer.h"
 
@@ -15,37 +13,37 @@ namespace vpc {
 
 namespace {
 
+// The longest stretch rendered into memory at once: 100 ms, 4800 samples.
+constexpr Ticks kRenderStep = 100 * kTicksPerMs;
+
 class WavWriter : public MachineObserver {
  public:
-  explicit WavWriter(std::filesystem::path path) : path_(std::move(path)), file_(path_) {}
+  explicit WavWriter(const std::filesystem::path& path) : file_(path) {}
 
   void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
     render(t);
     renderer_.port_write(t, port, value);
   }
 
-  void on_exit(Ticks t, int /*status*/) override {
-    if (finished_) return;
-    finished_ = true;
+  void on_end(Ticks t) override {
     render(t);
-    const std::string error = file_.finish();
-    if (!error.empty()) {
-      print_message(fmt::format("{}: cannot write ({})", path_.string(), error));
-    }
+    file_.finish();
   }
 
  private:
-  void render(Ticks t) {
-    samples_.clear();
-    renderer_.render_until(t, samples_);
-    file_.append(samples_);
+  void render(Ticks until) {
+    while (rendered_ < until) {
+      rendered_ = std::min(until, rendered_ + kRenderStep);
+      samples_.clear();
+      renderer_.render_until(rendered_, samples_);
+      file_.append(samples_);
+    }
   }
 
-  std::filesystem::path path_;
   WavFile file_;
   SpeakerRenderer renderer_;
+  Ticks rendered_ = 0;
   std::vector<int16_t> samples_;
-  bool finished_ = false;
 };
 
 }  // namespace

@@ -106,6 +106,85 @@ TEST_F(HostMain, ExitStatusesAndTheirMessages) {
   }
 }
 
+bool game_started;
+
+void marks_the_start_and_waits_for_a_key() {
+  game_started = true;
+  bios_video_interrupt(0x13);
+  wait_key();
+}
+
+// Outputs are opened before the game starts, refused when two options name one file, and
+// every write is checked: a failed one ends the run with status 5, never 0.
+TEST_F(HostMain, OutputsAndOptionValuesThatCannotBeUsed) {
+  write_file(folder / "keys.txt", "5 1e\n");
+  write_file(folder / "plain.txt", "");
+  std::filesystem::create_directory(folder / "folder");
+  const std::string keys = path("keys.txt");
+  const std::string nowhere = path("nowhere/out");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    bool started;
+    std::string stderr_text;
+  };
+  const Case cases[] = {
+      {{"--trace", "/dev/full"},
+       5,
+       true,
+       "palette-knight: /dev/full: cannot write (No space left on device)\n"},
+      {{"--record", "/dev/full"},
+       5,
+       true,
+       "palette-knight: /dev/full: cannot write (No space left on device)\n"},
+      {{"--wav", "/dev/full"},
+       5,
+       true,
+       "palette-knight: /dev/full: cannot write (No space left on device)\n"},
+      {{"--wav", nowhere},
+       2,
+       false,
+       "palette-knight: " + nowhere + ": cannot write (No such file or directory)\n"},
+      {{"--wav", path("folder")},
+       2,
+       false,
+       "palette-knight: " + path("folder") + ": cannot write (Is a directory)\n"},
+      {{"--trace", nowhere},
+       2,
+       false,
+       "palette-knight: " + nowhere + ": cannot write (No such file or directory)\n"},
+      {{"--capture", path("plain.txt")},
+       2,
+       false,
+       "palette-knight: " + path("plain.txt") + ": not a folder\n"},
+      {{"--trace", path("same"), "--wav", path("same")},
+       2,
+       false,
+       "palette-knight: --wav and --trace name the same file '" + path("same") + "'\n"},
+      {{"--record", keys},
+       2,
+       false,
+       "palette-knight: --keys and --record name the same file '" + keys + "'\n"},
+      {{"--record", folder.path().string() + "/./keys.txt"},
+       2,
+       false,
+       "palette-knight: --keys and --record name the same file '" + folder.path().string() +
+           "/./keys.txt'\n"},
+      {{"--trace", "/dev/null", "--wav", "/dev/null"}, 0, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+    std::vector<std::string> args = {"--headless", "--keys", keys};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    game_started = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_command_line(args, marks_the_start_and_waits_for_a_key), c.status);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.stderr_text);
+    EXPECT_EQ(game_started, c.started);
+  }
+  EXPECT_EQ(read_file(folder / "keys.txt"), "5 1e\n") << "the script was not written over";
+}
+
 void handler_that_acknowledges() {
   port_in(kPortKeyboardData);
   port_out(kPortPicCommand, kEndOfInterrupt);

@@ -43,7 +43,7 @@ TEST(KeyRecorder, WritesNamedKeysAsEventsOtherBytesAsHexAndReplaysExactly) {
         for (const ScriptedByte& queued : c.queued) {
           recorder->on_key_queued(queued.stamp, queued.byte);
         }
-        recorder->on_exit(4 * kTicksPerMs, 0);
+        recorder->on_end(4 * kTicksPerMs);
       }
     }
     const std::string text = testing::read_file(path);

@@ -69,7 +69,7 @@ TEST(WavWriter, WritesTheWholeRunFromTimeZero) {
     writer->on_speaker_port(w.t, w.port, w.value);
     reference.port_write(w.t, w.port, w.value);
   }
-  writer->on_exit(ms(250), 0);
+  writer->on_end(ms(250));
   std::vector<int16_t> expected;
   reference.render_until(ms(250), expected);
 
@@ -85,15 +85,29 @@ TEST(WavWriter, WritesTheWholeRunFromTimeZero) {
   EXPECT_GT(peak(between(samples, 100, 102)), 10000.0);
 }
 
-TEST(WavWriter, ReportsAFileThatCannotBeWritten) {
+// The file is opened when the writer is made, before any run: a file that cannot be opened is
+// known at once.
+TEST(WavWriter, ReportsAFileThatCannotBeOpenedWhenMade) {
   const pk_test::TempFolder folder("wav");
   const auto path = folder / "no-such-dir" / "out.wav";
+  try {
+    vpc::make_wav_writer(path);
+    ADD_FAILURE() << "made a writer for a file that cannot be opened";
+  } catch (const std::runtime_error& fault) {
+    EXPECT_EQ(fault.what(), path.string() + ": cannot write (" + std::strerror(ENOENT) + ")");
+  }
+}
+
+// Rendering goes a bounded stretch at a time; the samples are the same as in one go, and a
+// long silence is written whole.
+TEST(WavWriter, ALongSilenceIsWrittenInFull) {
+  const pk_test::TempFolder folder("wav");
+  const auto path = folder / "silence.wav";
   const auto writer = vpc::make_wav_writer(path);
-  testing::internal::CaptureStderr();
-  writer->on_exit(ms(10), 0);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(
-      err, "palette-knight: " + path.string() + ": cannot write (" + std::strerror(ENOENT) + ")\n");
+  writer->on_end(ms(30000));
+  EXPECT_EQ(std::filesystem::file_size(path), 44u + 2u * 48000u * 30u);
+  const auto bytes = read_all(path);
+  EXPECT_EQ(le32(bytes, 40), 2u * 48000u * 30u);
 }
 
 }  // namespace

@@ -357,8 +357,12 @@ TEST_P(XvfbWindow, ShowsTheTitleExactlyAsTheHeadlessCaptureAndQuitsCleanly) {
   EXPECT_EQ(shown->height, expected->height);
   EXPECT_TRUE(shown->rgb == expected->rgb) << "the window's picture differs from the capture";
 
-  game.terminate();  // SDL turns SIGTERM into a quit event, as closing the window does
-  EXPECT_EQ(game.wait_for(10000ms), 255) << read_text(dir_ / "game.log");
+  // SIGTERM stops the run at its next refresh, the window closed as at any end: 128 + 15.
+  game.terminate();
+  EXPECT_EQ(game.wait_for(10000ms), 143) << read_text(dir_ / "game.log");
+  EXPECT_NE(read_text(dir_ / "game.log").find("palette-knight: stopped by SIGTERM\n"),
+            std::string::npos)
+      << read_text(dir_ / "game.log");
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, XvfbWindow, testing::Values("", "software"),

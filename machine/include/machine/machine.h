@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "machine/emulated_time.h"
 #include "machine/exit_status.h"
@@ -63,6 +64,10 @@ class MachineObserver {
   // Every write to ports 0x42, 0x43 and 0x61, for the speaker's sound.
   virtual void on_speaker_port(Ticks /*t*/, uint16_t /*port*/, uint8_t /*value*/) {}
   virtual void on_refresh(Ticks /*t*/, const Display& /*display*/) {}
+  // The run is over and the machine put back: write out what is pending. A write that fails
+  // throws MachineStop with kWriteFailed, which becomes the run's status.
+  virtual void on_end(Ticks /*t*/) {}
+  // The process ends with this status (after every observer's on_end).
   virtual void on_exit(Ticks /*t*/, int /*status*/) {}
 };
 
@@ -113,8 +118,10 @@ class Machine {
 
   // Ends the run with kFault and the message.
   [[noreturn]] void fail(const std::string& message);
-  // Puts the machine back (text mode, speaker off, files closed), reports on_exit. Idempotent.
-  void shutdown(int status);
+  // Puts the machine back (text mode, speaker off, files closed), reports on_end and then
+  // on_exit. An observer that fails there makes the status its own (kWriteFailed for a write)
+  // and adds its message to `messages`. Returns the final status. Idempotent; never throws.
+  int shutdown(int status, std::vector<std::string>* messages = nullptr) noexcept;
 
   // The hardware and services behind the free functions.
   void out(uint16_t port, uint8_t value);
@@ -143,6 +150,7 @@ class Machine {
  private:
   struct State;
   std::optional<Ticks> deliverable_key_time() const;
+  void take_stop_request();  // throws the pending request_stop, if any
   void handle_refresh();
   void deliver_key();
 

@@ -9,7 +9,8 @@
 
 namespace vpc {
 
-// Creates the folder if it is missing; throws std::runtime_error when it cannot.
+// Creates the folder if it is missing; throws std::runtime_error when it cannot be made or
+// written in. A picture that cannot be written later ends the run with kWriteFailed.
 std::unique_ptr<MachineObserver> make_capture_writer(const std::filesystem::path& folder);
 
 }  // namespace vpc

@@ -9,7 +9,8 @@
 
 namespace vpc {
 
-// Throws std::runtime_error when the file cannot be written.
+// Opens the file: throws std::runtime_error when it cannot be; a write that fails later ends
+// the run with ExitStatus::kWriteFailed.
 std::unique_ptr<MachineObserver> make_key_recorder(const std::filesystem::path& path);
 // The same into a stream the caller keeps (the web page offers it for download as it grows).
 std::unique_ptr<MachineObserver> make_key_recorder(std::ostream& out);

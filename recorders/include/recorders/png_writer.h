@@ -9,7 +9,8 @@
 
 namespace vpc {
 
-// Throws std::runtime_error with the path and the fault when the file cannot be written.
+// Throws std::runtime_error with the path and the fault when the file cannot be written. The
+// picture is written as <path>.part and renamed when complete: no cut-off file is left.
 void write_indexed_png(const std::filesystem::path& path, std::span<const uint8_t> pixels,
                        int width, int height, std::span<const uint8_t, kDacBytes> dac);
 

@@ -8,7 +8,8 @@
 
 namespace vpc {
 
-// Throws std::runtime_error when the file cannot be written.
+// Opens the file: throws std::runtime_error when it cannot be; a write that fails later ends
+// the run with ExitStatus::kWriteFailed.
 std::unique_ptr<MachineObserver> make_trace_writer(const std::filesystem::path& path);
 
 }  // namespace vpc

@@ -3,13 +3,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <span>
-#include <string>
 
 namespace vpc {
+
+class OutputFile;
 
 constexpr int kWavHeaderBytes = 44;
 
@@ -18,23 +18,21 @@ std::array<uint8_t, kWavHeaderBytes> wav_header(uint32_t sample_count);
 
 class WavFile {
  public:
-  // Creates or truncates the file; a failure is kept and reported by finish().
+  // Creates or truncates the file and writes a header for no samples. Throws
+  // std::runtime_error when the file cannot be opened.
   explicit WavFile(const std::filesystem::path& path);
   ~WavFile();
   WavFile(const WavFile&) = delete;
   WavFile& operator=(const WavFile&) = delete;
 
+  // A write that fails throws MachineStop with ExitStatus::kWriteFailed (see OutputFile).
   void append(std::span<const int16_t> samples);
-  // Writes the header and closes the file. Returns the first failure's reason, or "".
-  std::string finish();
+  // Writes the header for the samples appended and closes the file.
+  void finish();
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file_;
+  std::unique_ptr<OutputFile> out_;
   uint32_t samples_ = 0;
-  std::string error_;
 };
 
 }  // namespace vpc

@@ -7,7 +7,9 @@
 
 namespace vpc {
 
-// An observer that renders every speaker port write and writes the file when the run ends.
+// An observer that renders every speaker port write as it comes and finishes the file when the
+// run ends. Opens the file at once: throws std::runtime_error when it cannot; a write that fails
+// later ends the run with ExitStatus::kWriteFailed.
 std::unique_ptr<MachineObserver> make_wav_writer(const std::filesystem::path& path);
 
 }  // namespace vpc
