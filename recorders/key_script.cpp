@@ -87,6 +87,10 @@ std::vector<uint8_t> line_bytes(const std::vector<std::string_view>& words) {
 }  // namespace
 
 std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_view file_name) {
+  // A byte-order mark, as some editors write at the start of a UTF-8 file, is not a time.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   std::vector<ScriptedByte> script;
   Ticks previous = 0;
   int line_number = 0;
@@ -120,12 +124,20 @@ std::vector<ScriptedByte> load_key_script(const std::filesystem::path& path) {
     text << std::cin.rdbuf();
     return parse_key_script(text.str(), "standard input");
   }
+  std::error_code no_status;
+  if (std::filesystem::is_directory(path, no_status)) {
+    throw KeyScriptError(fmt::format("{}: is a folder, not a keyboard script", path.string()));
+  }
+  errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     throw KeyScriptError(fmt::format("{}: cannot open ({})", path.string(), std::strerror(errno)));
   }
   std::ostringstream text;
   text << file.rdbuf();
+  if (file.bad()) {
+    throw KeyScriptError(fmt::format("{}: cannot read ({})", path.string(), std::strerror(errno)));
+  }
   return parse_key_script(text.str(), path.string());
 }
 

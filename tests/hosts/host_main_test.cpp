@@ -185,6 +185,40 @@ TEST_F(HostMain, OutputsAndOptionValuesThatCannotBeUsed) {
   EXPECT_EQ(read_file(folder / "keys.txt"), "5 1e\n") << "the script was not written over";
 }
 
+TEST_F(HostMain, ScriptsAndOptionValuesInTheirOwnWords) {
+  write_file(folder / "bom.txt",
+             "\xEF\xBB\xBF"
+             "5 1e\n");
+  write_file(folder / "escape.txt", "5 1e\n\x1b[2J 1e\n");
+  std::filesystem::create_directory(folder / "folder");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string stderr_text;
+  };
+  const Case cases[] = {
+      {{"--keys", path("bom.txt")}, 0, ""},
+      {{"--keys", path("escape.txt")},
+       2,
+       "palette-knight: " + path("escape.txt") + ":2: '\\x1b[2J' is not a time in ms\n"},
+      {{"--keys", path("folder")},
+       2,
+       "palette-knight: " + path("folder") + ": is a folder, not a keyboard script\n"},
+      {{"--keys", ""}, 2, "palette-knight: --keys: an empty value (see --help)\n"},
+      {{"--until", ""}, 2, "palette-knight: --until: an empty value (see --help)\n"},
+      {{"--trace", ""}, 2, "palette-knight: --trace: an empty value (see --help)\n"},
+      {{"--data", ""}, 2, "palette-knight: --data: an empty value (see --help)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    std::vector<std::string> args = {"--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_command_line(args, waits_for_a_key), c.status);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.stderr_text);
+  }
+}
+
 void handler_that_acknowledges() {
   port_in(kPortKeyboardData);
   port_out(kPortPicCommand, kEndOfInterrupt);
