@@ -1,0 +1,44 @@
+// Palette Knight in a browser page: the game on a fresh machine with the web host, the data
+// packed at /data, every key recorded for the page's download link, and with "--trace" (the
+// page's ?trace) the machine's events in /trace.jsonl for the tests.
+#include <emscripten.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "game/program.h"
+#include "machine/machine.h"
+#include "recorders/key_recorder.h"
+#include "recorders/trace.h"
+#include "web_host.h"
+#include "web_page.h"
+
+namespace {
+
+std::ostringstream recording;
+
+}  // namespace
+
+// The recording so far, in the keyboard script format.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pk_recording() {
+  static std::string text;
+  text = recording.str();
+  return text.c_str();
+}
+
+int main(int argc, char** argv) {
+  const bool trace = argc > 1 && std::string_view(argv[1]) == "--trace";
+  const std::unique_ptr<vpc::Host> host = vpc::make_web_host();
+  vpc::Machine machine("/data", host.get());
+  const std::unique_ptr<vpc::MachineObserver> recorder = vpc::make_key_recorder(recording);
+  machine.add_observer(recorder.get());
+  std::unique_ptr<vpc::MachineObserver> tracer;
+  if (trace) {
+    tracer = vpc::make_trace_writer("/trace.jsonl");
+    machine.add_observer(tracer.get());
+  }
+  const int status = vpc::run_program(machine, program_entry);
+  vpc::page::ended(status);
+  return status;
+}
