@@ -1,0 +1,112 @@
+// Plays the built page in headless Chromium as a player would and writes what it saw into a
+// folder for web_page_test.cpp: frames/RRRRRRRR.rgba (the canvas read back, named by the
+// refresh number of the picture it shows), recording.keys (the page's recording),
+// download.keys (what the download link gives), trace.jsonl, errors.txt (console errors, one
+// a line), result.txt ("ended <status>", "panel <shown>", "startup-ms <ms>", "audio <kind>").
+// node drive_page.mjs SITE_FOLDER OUT_FOLDER [SCREENSHOT.png]
+import { mkdir, writeFile, readFile } from "node:fs/promises";
+import { accessSync, constants } from "node:fs";
+import { delimiter, join } from "node:path";
+import { chromium } from "playwright-core";
+
+import { servePage } from "../../hosts/web/serve.mjs";
+
+const [site, out, screenshot] = process.argv.slice(2);
+if (!site || !out) {
+  console.error("usage: node drive_page.mjs SITE_FOLDER OUT_FOLDER [SCREENSHOT.png]");
+  process.exit(2);
+}
+
+function findOnPath(name) {
+  for (const folder of (process.env.PATH ?? "").split(delimiter)) {
+    const candidate = join(folder, name);
+    try {
+      accessSync(candidate, constants.X_OK);
+      return candidate;
+    } catch {}
+  }
+  throw new Error(`${name} is not on PATH`);
+}
+
+const errors = [];
+const { server, url } = await servePage(site);
+const browser = await chromium.launch({
+  executablePath: process.env.PK_CHROMIUM ?? findOnPath("chromium"),
+  headless: true,
+  // Chromium's sandbox cannot start as root; everyone else keeps it.
+  chromiumSandbox: process.getuid?.() !== 0,
+  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync"],
+});
+
+try {
+  const page = await browser.newPage({ viewport: { width: 1100, height: 1000 }, acceptDownloads: true });
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(`console: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => errors.push(`page: ${error.message}`));
+  page.on("requestfailed", (request) => errors.push(`request: ${request.url()}`));
+
+  await mkdir(join(out, "frames"), { recursive: true });
+  const snapshot = async () => {
+    const frame = await page.evaluate(() => {
+      const canvas = document.querySelector("canvas.screen");
+      const data = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
+      let text = "";
+      for (let i = 0; i < data.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      }
+      return { refresh: window.paletteKnight.presented, rgba: btoa(text) };
+    });
+    if (frame.refresh < 0) return;
+    const name = String(frame.refresh).padStart(8, "0") + ".rgba";
+    await writeFile(join(out, "frames", name), Buffer.from(frame.rgba, "base64"));
+  };
+  const watch = async (ms, every) => {
+    for (let waited = 0; waited < ms; waited += every) {
+      await snapshot();
+      await page.waitForTimeout(every);
+    }
+  };
+
+  const started = Date.now();
+  await page.goto(url + "?trace");
+  await page.waitForFunction(() => window.paletteKnight.firstPictureMs !== null, null, { timeout: 30000 });
+  const startupMs = await page.evaluate(() => window.paletteKnight.firstPictureMs);
+  await watch(1000, 250);                        // the title
+  await page.keyboard.press("Enter", { delay: 100 });
+  await watch(2500, 200);                        // the fade and the first stage
+  await page.keyboard.down("ArrowRight");
+  await watch(2000, 100);                        // walking
+  await page.keyboard.up("ArrowRight");
+  await page.keyboard.down("AltLeft");           // a jump
+  await watch(400, 100);
+  await page.keyboard.up("AltLeft");
+  await page.keyboard.press("Space", { delay: 100 }); // a swing
+  await watch(600, 100);
+  if (screenshot) await page.screenshot({ path: screenshot });
+  // The game looks at Esc once a frame: it is held until the game has ended, as a player would.
+  await page.keyboard.down("Escape");
+  await page.waitForFunction(() => window.paletteKnight.ended !== null, null, { timeout: 10000 });
+  await page.keyboard.up("Escape");
+  const ended = await page.evaluate(() => window.paletteKnight.ended);
+  const panelShown = await page.isVisible("div.ended button.again");
+
+  const downloading = page.waitForEvent("download");
+  await page.click("a.download");
+  const download = await downloading;
+  await writeFile(join(out, "download.keys"), await readFile(await download.path()));
+  await writeFile(join(out, "recording.keys"), await page.evaluate(() => window.paletteKnight.recording()));
+  await writeFile(join(out, "trace.jsonl"),
+                  await page.evaluate(() => Module.FS.readFile("/trace.jsonl", { encoding: "utf8" })));
+  const audio = await page.evaluate(() => window.paletteKnight.audio);
+  await writeFile(join(out, "result.txt"), [
+    `ended ${ended}`, `panel ${panelShown ? 1 : 0}`, `startup-ms ${Math.round(startupMs)}`,
+    `audio ${audio.kind} ${audio.posted}`, `wall-ms ${Date.now() - started}`, ""].join("\n"));
+} catch (error) {
+  errors.push(`driver: ${error.message}`);
+} finally {
+  await writeFile(join(out, "errors.txt"), errors.map((e) => e.replace(/\n/g, " ") + "\n").join(""));
+  await browser.close();
+  server.close();
+}
