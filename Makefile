@@ -1,5 +1,6 @@
 # Palette Knight: the two commands of a fresh machine are `make play` and `make test`.
-.PHONY: all deps configure build play test test-asan package bless bench art-preview demo format clean
+.PHONY: all deps configure build play test test-asan package web serve web-screenshot bless bench \
+	art-preview demo format clean
 
 JOBS ?= $(shell nproc)
 
@@ -22,11 +23,33 @@ play:
 	build/palette-knight
 
 test: build
+	$(MAKE) web
 	ctest --preset default
 
 # The .deb of the game (build/palette-knight_VERSION_ARCH.deb).
 package: build
 	cmake --build --preset default --target package
+
+# The web page in build-web/ (index.html, index.js, index.wasm, index.data), from the data the
+# native build writes; emscripten's tools find Debian's Node.js modules through NODE_PATH.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	scripts/install-deps web
+	[ -f build/CMakeCache.txt ] || cmake --preset default -DPK_BUILD_TESTS=OFF -DPK_BUILD_BENCH=OFF
+	cmake --build --preset default --target data -j $(JOBS)
+	$(EMSCRIPTEN_ENV) emcmake cmake -S hosts/web -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DPK_DATA_DIR=$(CURDIR)/build/data
+	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS)
+
+# Serves the page on 127.0.0.1 (PORT=N for another port than 8080) and prints the address.
+PORT ?= 8080
+serve: web
+	node hosts/web/serve.mjs build-web $(PORT)
+
+# The README's picture of the page, docs/media/web.png, taken by the web test's driver.
+web-screenshot: web
+	out=$$(mktemp -d) && node tests/web/drive_page.mjs build-web "$$out" docs/media/web.png; \
+		status=$$?; rm -rf "$$out"; exit $$status
 
 test-asan: deps
 	cmake --preset asan
@@ -51,4 +74,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-web
