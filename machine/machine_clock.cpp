@@ -66,6 +66,12 @@ void Machine::advance(Ticks dt) {
   if (reaches_until) throw MachineStop(ExitStatus::kUntilReached);
 }
 
+void Machine::advance_through_refresh() {
+  State& s = *s_;
+  advance(refresh_time(s.next_refresh) - s.now);
+  if (refresh_time(s.next_refresh) == s.now) handle_refresh();
+}
+
 void Machine::wait_ms(uint16_t ms) {
   s_->report([&](MachineObserver& o) { o.on_wait(s_->now, ms); });
   advance(Ticks{ms} * kTicksPerMs);

@@ -79,8 +79,8 @@ class Host : public MachineObserver {
   // Called after the observers at every refresh: the window host paces, pumps events (queueing
   // their bytes with queue_key) and presents. May throw MachineStop (window closed).
   virtual void refresh(Machine& /*machine*/, Ticks /*t*/) {}
-  // The game waits for a key and nothing is queued: make emulated time pass (window host: run
-  // the clock on to the next refresh) or, as here, end the run with kScriptUsedUp.
+  // The game waits for a key and nothing is queued: make emulated time pass (window host:
+  // Machine::advance_through_refresh) or, as here, end the run with kScriptUsedUp.
   virtual void idle(Machine& machine);
 };
 
@@ -104,6 +104,10 @@ class Machine {
   // time). A byte is deliverable while the interrupt flag is set and the previous keyboard
   // interrupt has been acknowledged; otherwise it waits for a later advance.
   void advance(Ticks dt);
+  // Moves the clock to the next refresh not yet handled, handles it and stops there. A host's
+  // idle uses it: a key that the refresh queues, stamped with that time, is then taken by the
+  // key wait at its own stamp, exactly as a replay of the recording takes it.
+  void advance_through_refresh();
 
   Ticks now() const;
   Display display() const;
