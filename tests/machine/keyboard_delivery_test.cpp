@@ -99,5 +99,46 @@ TEST_F(KeyboardDelivery, StampsNeverGoBackwards) {
   EXPECT_EQ(log.lines, (std::vector<std::string>{"20 irq 16", "20 irq 17"}));
 }
 
+// A host that types a key at its fifth refresh, as a real keyboard might while the game waits,
+// and lets emulated time pass refresh by refresh while nothing is queued.
+class TypingHost : public Host {
+ public:
+  void refresh(Machine& machine, Ticks t) override {
+    if (++refreshes == 5) {
+      machine.queue_key(t, 0x1C);
+      machine.queue_key(t, 0x9C);
+    }
+  }
+  void idle(Machine& machine) override { machine.advance_through_refresh(); }
+  int refreshes = 0;
+};
+
+void waits_for_a_key() {
+  wait_ms(3);  // the key wait starts between two refreshes
+  wait_key();
+  wait_ms(20);
+}
+
+TEST(KeyWait, AKeyTypedWhileTheGameWaitsIsTakenAtItsStampAsItsReplayTakesIt) {
+  TypingHost host;
+  Machine typed(".", &host);
+  testing::EventLog typed_log(true);
+  typed.add_observer(&typed_log);
+  EXPECT_EQ(run_program(typed, waits_for_a_key), 0);
+
+  Machine replayed;  // no host: only the recorded bytes
+  testing::EventLog replayed_log(true);
+  replayed.add_observer(&replayed_log);
+  replayed.queue_key(refresh_time(4), 0x1C);
+  replayed.queue_key(refresh_time(4), 0x9C);
+  EXPECT_EQ(run_program(replayed, waits_for_a_key), 0);
+
+  EXPECT_EQ(typed_log.lines, replayed_log.lines);
+  const std::vector<std::string> around_the_key(typed_log.lines.begin() + 5,
+                                                typed_log.lines.begin() + 9);
+  EXPECT_EQ(around_the_key, (std::vector<std::string>{"57.143 refresh", "57.143 irq 28",
+                                                      "57.143 key", "57.143 wait 20"}));
+}
+
 }  // namespace
 }  // namespace vpc
