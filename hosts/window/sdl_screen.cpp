@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "machine/screen.h"
 #include "window_icon.h"
@@ -24,6 +25,16 @@ constexpr int kFallbackMaxTexture = 8192;
 
 SdlScreen::VideoSubsystem::VideoSubsystem() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail_window("video");
+  // With no display SDL falls back to a driver that shows nothing; a game nobody can see or
+  // end would run for ever. A driver asked for by name is taken as meant.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool invisible = driver != nullptr && (std::string_view(driver) == "offscreen" ||
+                                               std::string_view(driver) == "dummy");
+  if (invisible && (asked == nullptr || *asked == '\0')) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw MachineStop(ExitStatus::kFault, "no display: use --headless, or set DISPLAY");
+  }
 }
 
 SdlScreen::VideoSubsystem::~VideoSubsystem() {
@@ -52,22 +63,33 @@ SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
   if (!frame_) fail_window("texture");
   SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
   SDL_ShowCursor(options.fullscreen ? SDL_DISABLE : SDL_ENABLE);
-  rgb_.resize(kVideoMemoryBytes);
 }
 
 void SdlScreen::convert(const Display& display) {
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(frame_.get(), nullptr, &locked, &pitch) != 0) return;
+  auto* bytes = static_cast<uint8_t*>(locked);
   if (display.mode != kModeGraphics) {
-    std::fill(rgb_.begin(), rgb_.end(), 0xFF000000u);
-    return;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(bytes + static_cast<ptrdiff_t>(y) * pitch);
+      std::fill(row, row + kScreenWidth, 0xFF000000u);
+    }
+  } else {
+    std::array<uint32_t, 256> colours{};
+    for (size_t i = 0; i < colours.size(); ++i) {
+      colours[i] = 0xFF000000u | uint32_t{dac_to_8bit(display.dac[3 * i])} << 16 |
+                   uint32_t{dac_to_8bit(display.dac[3 * i + 1])} << 8 |
+                   dac_to_8bit(display.dac[3 * i + 2]);
+    }
+    for (int y = 0; y < kScreenHeight; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(bytes + static_cast<ptrdiff_t>(y) * pitch);
+      const auto source = display.pixels.begin() + static_cast<ptrdiff_t>(y) * kScreenWidth;
+      std::transform(source, source + kScreenWidth, row,
+                     [&](uint8_t index) { return colours[index]; });
+    }
   }
-  std::array<uint32_t, 256> colours{};
-  for (size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = 0xFF000000u | uint32_t{dac_to_8bit(display.dac[3 * i])} << 16 |
-                 uint32_t{dac_to_8bit(display.dac[3 * i + 1])} << 8 |
-                 dac_to_8bit(display.dac[3 * i + 2]);
-  }
-  std::transform(display.pixels.begin(), display.pixels.end(), rgb_.begin(),
-                 [&](uint8_t index) { return colours[index]; });
+  SDL_UnlockTexture(frame_.get());
 }
 
 SDL_Texture* SdlScreen::upscaled_texture(PixelSize size) {
@@ -75,35 +97,56 @@ SDL_Texture* SdlScreen::upscaled_texture(PixelSize size) {
     upscaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_TARGET, size.w, size.h));
     upscaled_size_ = upscaled_ ? size : PixelSize{0, 0};
+    if (upscaled_) SDL_SetTextureScaleMode(upscaled_.get(), SDL_ScaleModeLinear);
   }
   return upscaled_.get();
+}
+
+// Black only where the picture does not reach: the bars above and below, or left and right.
+void SdlScreen::fill_bars(PixelSize output, const PixelRect& picture) {
+  std::array<SDL_Rect, 4> bars{};
+  size_t count = 0;
+  const int right = picture.x + picture.w;
+  const int bottom = picture.y + picture.h;
+  if (picture.y > 0) bars[count++] = {0, 0, output.w, picture.y};
+  if (bottom < output.h) bars[count++] = {0, bottom, output.w, output.h - bottom};
+  if (picture.x > 0) bars[count++] = {0, picture.y, picture.x, picture.h};
+  if (right < output.w) bars[count++] = {right, picture.y, output.w - right, picture.h};
+  if (count == 0) return;
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderFillRects(renderer_.get(), bars.data(), static_cast<int>(count));
 }
 
 void SdlScreen::show(const Display& display) {
   convert(display);
   SDL_Renderer* renderer = renderer_.get();
-  SDL_UpdateTexture(frame_.get(), nullptr, rgb_.data(), kScreenWidth * sizeof(uint32_t));
   PixelSize output{0, 0};
   SDL_GetRendererOutputSize(renderer, &output.w, &output.h);
   const ScreenLayout layout = screen_layout(output, aspect_, max_texture_size_);
   const PixelRect& picture = layout.picture;
-  SDL_Texture* upscaled =
-      upscaled_texture({kScreenWidth * layout.upscale_x, kScreenHeight * layout.upscale_y});
-  if (upscaled != nullptr) {
+  const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
+  fill_bars(output, picture);
+  const PixelSize whole{kScreenWidth * layout.upscale_x, kScreenHeight * layout.upscale_y};
+  if (picture.w <= 0 || picture.h <= 0) {
+    // A window with no room for the picture: only its black.
+  } else if (whole == PixelSize{picture.w, picture.h}) {
+    // A whole multiple: the nearest pass alone, straight to the window.
+    SDL_RenderCopy(renderer, frame_.get(), nullptr, &target);
+  } else if (SDL_Texture* upscaled = upscaled_texture(whole)) {
     SDL_SetRenderTarget(renderer, upscaled);
     SDL_RenderCopy(renderer, frame_.get(), nullptr, nullptr);
     SDL_SetRenderTarget(renderer, nullptr);
-    // Where the whole multiple is exactly the window's rectangle, smoothing would only blur.
-    const bool exact = upscaled_size_ == PixelSize{picture.w, picture.h};
-    SDL_SetTextureScaleMode(upscaled, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  }
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  if (upscaled != nullptr && picture.w > 0 && picture.h > 0) {
-    const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
     SDL_RenderCopy(renderer, upscaled, nullptr, &target);
   }
   SDL_RenderPresent(renderer);
+}
+
+std::chrono::nanoseconds SdlScreen::display_period() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_.get(), &mode) != 0 || mode.refresh_rate <= 0) {
+    return std::chrono::nanoseconds{0};
+  }
+  return std::chrono::nanoseconds{1'000'000'000 / mode.refresh_rate};
 }
 
 void SdlScreen::toggle_fullscreen() {

@@ -1,12 +1,13 @@
 // The window that shows the virtual PC's screen: the 320x200 picture through the DAC, sharp
 // nearest-neighbour enlargement to whole multiples, then a smooth scale to the letterboxed
-// rectangle of the window. Text mode shows black.
+// rectangle of the window (one nearest pass alone where the rectangle is a whole multiple).
+// Text mode shows black.
 #pragma once
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "machine/machine.h"
 #include "window/window_host.h"
@@ -21,8 +22,11 @@ class SdlScreen {
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
 
+  // Converts the picture straight into the streaming texture and presents it.
   void show(const Display& display);
   void toggle_fullscreen();
+  // The display's refresh period, or zero when SDL does not know it.
+  std::chrono::nanoseconds display_period() const;
 
  private:
   // SDL's video subsystem, started first and stopped last.
@@ -45,6 +49,7 @@ class SdlScreen {
 
   void convert(const Display& display);
   SDL_Texture* upscaled_texture(PixelSize size);
+  void fill_bars(PixelSize output, const PixelRect& picture);
 
   bool aspect_;
   VideoSubsystem video_;
@@ -54,7 +59,6 @@ class SdlScreen {
   Texture frame_;     // 320x200, one texel per pixel
   Texture upscaled_;  // the frame enlarged by whole factors, the source of the final scale
   PixelSize upscaled_size_{0, 0};
-  std::vector<uint32_t> rgb_;
 };
 
 }  // namespace vpc

@@ -1,5 +1,5 @@
-// The window host: at every emulated refresh it waits for the wall clock, shows the picture,
-// queues the sound and turns the real keyboard into scan-code bytes for the machine.
+// The window host: at every emulated refresh it queues the sound, waits for the wall clock,
+// turns the real keyboard into scan-code bytes for the machine and shows a changed picture.
 #include "window/window_host.h"
 
 #include <SDL.h>
@@ -11,9 +11,11 @@
 #include "keys/pc_keys.h"
 #include "keys/typematic.h"
 #include "machine/message.h"
+#include "present_schedule.h"
 #include "recorders/png_writer.h"
 #include "sdl_audio.h"
 #include "sdl_screen.h"
+#include "shown_picture.h"
 #include "window_pacer.h"
 #include "window_screenshot.h"
 
@@ -31,10 +33,12 @@ struct SdlLibrary {
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const WindowOptions& options)
-      : screen_(std::make_unique<SdlScreen>(options)), audio_(std::make_unique<SdlAudioOutput>()) {}
+      : screen_(std::make_unique<SdlScreen>(options)),
+        audio_(std::make_unique<SdlAudioOutput>()),
+        schedule_(screen_->display_period()) {}
 
   void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
-    if (audio_) audio_->port_write(t, port, value);
+    if (audio_ && audio_->open()) audio_->stream().port_write(t, port, value);
   }
 
   // The machine has been put back: the window and the sound device close with it.
@@ -43,20 +47,26 @@ class WindowHost final : public Host {
     screen_.reset();
   }
 
+  // The emulated clock keeps to the wall clock whatever the screen costs: the sound up to t is
+  // queued first, then the host sleeps until t is due, takes the keys, and presents the picture
+  // only if it changed and can still be shown on time.
   void refresh(Machine& machine, Ticks t) override {
     if (!screen_) return;
-    std::this_thread::sleep_until(pacer_.due(t, WallClockPacer::Clock::now()));
-    screen_->show(machine.display());
-    audio_->play_until(t);
+    const WallClockPacer::Clock::time_point due = pacer_.due(t, WallClockPacer::Clock::now());
+    if (audio_->open()) audio_->stream().feed(t, due, WallClockPacer::Clock::now());
+    std::this_thread::sleep_until(due);
     pump_events(machine);
+    const Display display = machine.display();
+    if (shown_.same_as(display)) return;
+    if (!schedule_.may_present(due, WallClockPacer::Clock::now())) return;
+    screen_->show(display);
+    shown_.remember(display);
+    schedule_.presented(WallClockPacer::Clock::now());
   }
 
-  // Nothing to deliver: let the clock run on to the next refresh boundary, where refresh()
-  // paces and pumps again.
-  void idle(Machine& machine) override {
-    const Ticks now = machine.now();
-    machine.advance(refresh_time(now / kRefreshTicks + 1) - now);
-  }
+  // Nothing to deliver: the clock runs on to the next refresh, which paces and pumps; a key it
+  // queues is taken at that refresh's time, the time it is stamped with.
+  void idle(Machine& machine) override { machine.advance_through_refresh(); }
 
  private:
   void pump_events(Machine& machine) {
@@ -73,6 +83,13 @@ class WindowHost final : public Host {
         case SDL_KEYUP:
           key_up(machine, event.key.keysym.scancode);
           break;
+        case SDL_WINDOWEVENT:
+          // The window lost what it showed, or shows it at another size: draw it again.
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            shown_.forget();
+          }
+          break;
         default:
           break;
       }
@@ -86,6 +103,7 @@ class WindowHost final : public Host {
     // F11 and F12 belong to the window host; the machine never sees them.
     if (scancode == SDL_SCANCODE_F11) {
       screen_->toggle_fullscreen();
+      shown_.forget();
       return;
     }
     if (scancode == SDL_SCANCODE_F12) {
@@ -130,6 +148,8 @@ class WindowHost final : public Host {
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<SdlAudioOutput> audio_;
   WallClockPacer pacer_;
+  PresentSchedule schedule_;
+  ShownPicture shown_;
   TypematicRepeat typematic_;
 };
 

@@ -1,0 +1,70 @@
+// The pulled speaker stream: rendering and queueing on the game's thread, the device's pulls,
+// and the drift correction in silence.
+#include "speaker_stream.h"
+
+#include <algorithm>
+
+namespace vpc {
+namespace {
+
+int64_t samples_in(std::chrono::nanoseconds span) {
+  return span.count() * kSampleRate / 1'000'000'000;
+}
+
+}  // namespace
+
+void SpeakerStream::port_write(Ticks t, uint16_t port, uint8_t value) {
+  renderer_.port_write(t, port, value);
+}
+
+int64_t SpeakerStream::device_position(Clock::time_point now, Clock::time_point at) const {
+  const std::lock_guard lock(pull_mutex_);
+  if (!pulled_) return samples_in(at - now);
+  // The device plays a pull for as long as the samples it asked for last, and its next pull
+  // goes on from there; a pull that came short leaves it that much further back in the queue.
+  return taken_ - asked_ + samples_in(at - pull_time_);
+}
+
+void SpeakerStream::feed(Ticks until, Clock::time_point due, Clock::time_point now) {
+  batch_.clear();
+  renderer_.render_until(until, batch_);
+  const bool silent =
+      std::all_of(batch_.begin(), batch_.end(), [](int16_t sample) { return sample == 0; });
+  if (silent) {
+    const int64_t queued_at_due =
+        pushed_ + static_cast<int64_t>(batch_.size()) - device_position(now, due);
+    const int64_t error = queued_at_due - kLeadSamples;
+    if (error > kSlackAbove) {
+      const size_t drop = std::min(static_cast<size_t>(error), batch_.size());
+      batch_.resize(batch_.size() - drop);
+      silence_dropped_ += drop;
+    } else if (error < -kSlackBelow) {
+      batch_.resize(batch_.size() + static_cast<size_t>(-error), 0);
+      silence_added_ += static_cast<uint64_t>(-error);
+    }
+  }
+  const size_t taken = ring_.push(batch_);
+  overflowed_ += batch_.size() - taken;
+  pushed_ += static_cast<int64_t>(taken);
+  started_.store(true, std::memory_order_release);
+}
+
+void SpeakerStream::pull(std::span<int16_t> out, Clock::time_point now) {
+  const size_t got = ring_.pull(out);
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), int16_t{0});
+  if (got < out.size() && started_.load(std::memory_order_acquire)) {
+    underruns_.fetch_add(1, std::memory_order_relaxed);
+  }
+  const std::lock_guard lock(pull_mutex_);
+  taken_ += static_cast<int64_t>(got);
+  asked_ = static_cast<int64_t>(out.size());
+  pull_time_ = now;
+  pulled_ = true;
+}
+
+SpeakerStream::Counts SpeakerStream::counts() const {
+  return {underruns_.load(std::memory_order_relaxed), silence_added_, silence_dropped_,
+          overflowed_};
+}
+
+}  // namespace vpc

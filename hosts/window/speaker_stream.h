@@ -1,0 +1,74 @@
+// The speaker for a sound device that pulls its samples: at each refresh the game's thread
+// renders the stamped port writes up to the refresh and queues the samples; the device's
+// callback takes them from the queue. The queue is held a short, fixed time ahead of the
+// device, so that a port write is heard about kLeadSamples after its emulated time falls due
+// on the wall clock. A device that runs a little fast or slow against the wall clock is
+// followed by adding or dropping samples only while the speaker is silent, so no sound is cut.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "machine/emulated_time.h"
+#include "sample_ring.h"
+#include "sound/speaker_renderer.h"
+
+namespace vpc {
+
+class SpeakerStream {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // Samples still queued when a refresh falls due: 16 ms at 48000 Hz. It covers the device's
+  // own buffer and the time the game's thread spends presenting before it queues again.
+  static constexpr int64_t kLeadSamples = 768;
+  // How far the queue may drift from the lead before silence is added (below) or dropped
+  // (above): 1.5 ms and 4 ms.
+  static constexpr int64_t kSlackBelow = 72;
+  static constexpr int64_t kSlackAbove = 192;
+  static constexpr size_t kCapacity = 8192;  // about 170 ms
+
+  struct Counts {
+    uint64_t underruns = 0;        // device pulls that found the queue short, after the start
+    uint64_t silence_added = 0;    // samples of silence added to catch up with the device
+    uint64_t silence_dropped = 0;  // samples of silence dropped to let the device catch up
+    uint64_t overflowed = 0;       // samples that found the queue full
+  };
+
+  // Game thread: a write to port 0x42, 0x43 or 0x61 at emulated time t (non-decreasing).
+  void port_write(Ticks t, uint16_t port, uint8_t value);
+  // Game thread: renders up to emulated time `until`, which falls due on the wall clock at
+  // `due`, and queues the samples.
+  void feed(Ticks until, Clock::time_point due, Clock::time_point now);
+  // Device thread: fills `out`, with silence where the queue has run dry.
+  void pull(std::span<int16_t> out, Clock::time_point now);
+
+  Counts counts() const;
+
+ private:
+  // Where the device is in the queue's numbering of samples at wall time `at`.
+  int64_t device_position(Clock::time_point now, Clock::time_point at) const;
+
+  SpeakerRenderer renderer_;
+  SampleRing ring_{kCapacity};
+  std::vector<int16_t> batch_;
+  int64_t pushed_ = 0;  // game thread only
+  std::atomic<bool> started_{false};
+
+  // The device's last pull: when, how many samples it asked for, and how many queued samples
+  // it has taken in all. Written by the device thread, read by the game thread.
+  mutable std::mutex pull_mutex_;
+  bool pulled_ = false;
+  Clock::time_point pull_time_;
+  int64_t asked_ = 0;
+  int64_t taken_ = 0;
+
+  std::atomic<uint64_t> underruns_{0};
+  uint64_t silence_added_ = 0;
+  uint64_t silence_dropped_ = 0;
+  uint64_t overflowed_ = 0;
+};
+
+}  // namespace vpc
