@@ -21,9 +21,9 @@ namespace vpc {
 class SpeakerStream {
  public:
   using Clock = std::chrono::steady_clock;
-  // Samples still queued when a refresh falls due: 16 ms at 48000 Hz. It covers the device's
+  // Samples still queued when a refresh falls due: 18.5 ms at 48000 Hz. It covers the device's
   // own buffer and the time the game's thread spends presenting before it queues again.
-  static constexpr int64_t kLeadSamples = 768;
+  static constexpr int64_t kLeadSamples = 888;
   // How far the queue may drift from the lead before silence is added (below) or dropped
   // (above): 1.5 ms and 4 ms.
   static constexpr int64_t kSlackBelow = 72;
