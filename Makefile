@@ -20,7 +20,7 @@ play:
 	scripts/install-deps play
 	cmake --preset default -DPK_BUILD_TESTS=OFF -DPK_BUILD_BENCH=OFF
 	cmake --build --preset default -j $(JOBS)
-	build/palette-knight
+	build/palette-knight || [ $$? -eq 255 ]  # 255: the player quit (Esc, or the window closed)
 
 test: build
 	$(MAKE) web
