@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
+#include "machine/hardware.h"
+
 namespace vpc {
 namespace {
+
+constexpr uint8_t kSpeakerDataBit = 0x02;  // port 0x61 bit 1: the counter's wave reaches the cone
 
 int64_t samples_in(std::chrono::nanoseconds span) {
   return span.count() * kSampleRate / 1'000'000'000;
@@ -14,6 +18,7 @@ int64_t samples_in(std::chrono::nanoseconds span) {
 }  // namespace
 
 void SpeakerStream::port_write(Ticks t, uint16_t port, uint8_t value) {
+  if (port == kPortSpeakerControl) speaker_on_ = (value & kSpeakerDataBit) != 0;
   renderer_.port_write(t, port, value);
 }
 
@@ -30,6 +35,7 @@ void SpeakerStream::feed(Ticks until, Clock::time_point due, Clock::time_point n
   renderer_.render_until(until, batch_);
   const bool silent =
       std::all_of(batch_.begin(), batch_.end(), [](int16_t sample) { return sample == 0; });
+  last_feed_silent_ = silent;
   if (silent) {
     const int64_t queued_at_due =
         pushed_ + static_cast<int64_t>(batch_.size()) - device_position(now, due);
@@ -47,12 +53,14 @@ void SpeakerStream::feed(Ticks until, Clock::time_point due, Clock::time_point n
   overflowed_ += batch_.size() - taken;
   pushed_ += static_cast<int64_t>(taken);
   started_.store(true, std::memory_order_release);
+  resting_.store(false, std::memory_order_release);
 }
 
 void SpeakerStream::pull(std::span<int16_t> out, Clock::time_point now) {
   const size_t got = ring_.pull(out);
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), int16_t{0});
-  if (got < out.size() && started_.load(std::memory_order_acquire)) {
+  if (got < out.size() && started_.load(std::memory_order_acquire) &&
+      !resting_.load(std::memory_order_acquire)) {
     underruns_.fetch_add(1, std::memory_order_relaxed);
   }
   const std::lock_guard lock(pull_mutex_);

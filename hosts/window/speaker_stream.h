@@ -31,7 +31,8 @@ class SpeakerStream {
   static constexpr size_t kCapacity = 8192;  // about 170 ms
 
   struct Counts {
-    uint64_t underruns = 0;        // device pulls that found the queue short, after the start
+    uint64_t underruns = 0;        // device pulls that found the queue short (not at the start, nor
+                                   // while the game rests in silence)
     uint64_t silence_added = 0;    // samples of silence added to catch up with the device
     uint64_t silence_dropped = 0;  // samples of silence dropped to let the device catch up
     uint64_t overflowed = 0;       // samples that found the queue full
@@ -45,6 +46,13 @@ class SpeakerStream {
   // Device thread: fills `out`, with silence where the queue has run dry.
   void pull(std::span<int16_t> out, Clock::time_point now);
 
+  // Game thread: the speaker is off (port 0x61 bit 1 clear) and the last samples queued were
+  // silence, so nothing will sound until the game writes to the speaker again.
+  bool silent() const { return !speaker_on_ && last_feed_silent_; }
+  // Game thread: the game rests in silence and will not queue for a while; the device running
+  // dry meanwhile is no dropout. The next feed ends the rest.
+  void rest() { resting_.store(true, std::memory_order_release); }
+
   Counts counts() const;
 
  private:
@@ -55,7 +63,10 @@ class SpeakerStream {
   SampleRing ring_{kCapacity};
   std::vector<int16_t> batch_;
   int64_t pushed_ = 0;  // game thread only
+  bool speaker_on_ = false;
+  bool last_feed_silent_ = true;
   std::atomic<bool> started_{false};
+  std::atomic<bool> resting_{false};
 
   // The device's last pull: when, how many samples it asked for, and how many queued samples
   // it has taken in all. Written by the device thread, read by the game thread.

@@ -52,23 +52,50 @@ class WindowHost final : public Host {
   // only if it changed and can still be shown on time.
   void refresh(Machine& machine, Ticks t) override {
     if (!screen_) return;
-    const WallClockPacer::Clock::time_point due = pacer_.due(t, WallClockPacer::Clock::now());
-    if (audio_->open()) audio_->stream().feed(t, due, WallClockPacer::Clock::now());
+    const Clock::time_point due = pacer_.due(t, Clock::now());
+    if (audio_->open()) audio_->stream().feed(t, due, Clock::now());
+    // A refresh that fell due while the host rested: the picture is the one shown, and the
+    // events wait for the first refresh due after the wake.
+    if (due < rested_until_) return;
     std::this_thread::sleep_until(due);
     pump_events(machine);
     const Display display = machine.display();
     if (shown_.same_as(display)) return;
-    if (!schedule_.may_present(due, WallClockPacer::Clock::now())) return;
+    if (!schedule_.may_present(due, Clock::now())) return;
     screen_->show(display);
     shown_.remember(display);
-    schedule_.presented(WallClockPacer::Clock::now());
+    schedule_.presented(Clock::now());
   }
 
   // Nothing to deliver: the clock runs on to the next refresh, which paces and pumps; a key it
   // queues is taken at that refresh's time, the time it is stamped with.
-  void idle(Machine& machine) override { machine.advance_through_refresh(); }
+  void idle(Machine& machine) override {
+    if (may_rest(machine)) rest();
+    machine.advance_through_refresh();
+  }
 
  private:
+  using Clock = WallClockPacer::Clock;
+  // The longest rest: well inside the pacer's limit, so emulated time stays in step.
+  static constexpr int kRestMs = 100;
+
+  // The game waits for the player with its picture shown, the speaker silent and no key held:
+  // nothing can change until an event comes, so the host need not wake at every refresh.
+  bool may_rest(Machine& machine) {
+    if (!screen_ || typematic_.holding() || !shown_.same_as(machine.display())) return false;
+    if (audio_->open() && !audio_->stream().silent()) return false;
+    const Clock::time_point now = Clock::now();
+    return pacer_.due(refresh_time(machine.now() / kRefreshTicks + 1), now) > now;
+  }
+
+  // Sleeps until an event arrives or kRestMs pass; the refreshes that fell due meanwhile then
+  // run at once.
+  void rest() {
+    if (audio_->open()) audio_->stream().rest();
+    SDL_WaitEventTimeout(nullptr, kRestMs);
+    rested_until_ = Clock::now();
+  }
+
   void pump_events(Machine& machine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -150,6 +177,7 @@ class WindowHost final : public Host {
   WallClockPacer pacer_;
   PresentSchedule schedule_;
   ShownPicture shown_;
+  Clock::time_point rested_until_;
   TypematicRepeat typematic_;
 };
 

@@ -3,6 +3,7 @@
 // in silence only, and a device left without samples is counted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "machine/hardware.h"
@@ -138,6 +139,28 @@ TEST(SpeakerStream, AGameThatQueuesTooLateLeavesTheDeviceShort) {
   // Queueing 15 ms after each refresh falls due leaves less than the lead in hand.
   const StreamRun run = simulate(48000.0, 2.0, nanoseconds{15'000'000});
   EXPECT_GT(run.counts.underruns, 0u);
+}
+
+TEST(SpeakerStream, ARestInSilenceIsNoDropoutAndTheQueueRecoversAfterIt) {
+  SpeakerStream stream;
+  const auto wall = [](double s) { return Clock::time_point{} + nanoseconds{int64_t(s * 1e9)}; };
+  const double pull_period = kAudioDeviceSamples / 48000.0;
+  std::vector<int16_t> pull(kAudioDeviceSamples);
+  double next_pull = 0.0;
+  stream.feed(refresh_time(1), wall(1.0 / 70), wall(0.0));
+  ASSERT_TRUE(stream.silent());
+  stream.rest();
+  // The game rests 100 ms, then runs the refreshes due meanwhile at once and goes on paced.
+  for (; next_pull < 0.1; next_pull += pull_period) stream.pull(pull, wall(next_pull));
+  EXPECT_EQ(stream.counts().underruns, 0u) << "running dry while the game rests";
+  for (int64_t k = 2; k < 70; ++k) {
+    const double due = static_cast<double>(refresh_time(k)) / kTicksPerSecond;
+    const double now = std::max(0.1, due - 1.0 / 70 + 0.002);
+    for (; next_pull < now; next_pull += pull_period) stream.pull(pull, wall(next_pull));
+    stream.feed(refresh_time(k), wall(due), wall(now));
+  }
+  EXPECT_EQ(stream.counts().underruns, 0u) << "the queue did not get its lead back";
+  EXPECT_GT(stream.counts().silence_added, 0u);
 }
 
 }  // namespace

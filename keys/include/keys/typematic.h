@@ -21,6 +21,8 @@ class TypematicRepeat {
   void release(PcKey key);
   // The repeating key if a repeat has fallen due at or before t; each call takes one repeat.
   std::optional<PcKey> take_due(Ticks t);
+  // A key is repeating, or will once its delay is over.
+  bool holding() const { return key_.has_value(); }
 
  private:
   std::optional<PcKey> key_;
