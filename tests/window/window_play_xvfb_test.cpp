@@ -135,6 +135,10 @@ TEST_F(PlayedWindow, ARecordingOfRealKeysReplaysHeadlessToTheSameTraceAndPicture
 }
 
 TEST_F(PlayedWindow, TheSoundHeardHoldsEveryStretchOfTheHeadlessWav) {
+#ifdef PK_ADDRESS_SANITIZER
+  // The sanitizers slow the game's thread many times over: it no longer keeps real time.
+  GTEST_SKIP() << "sound on time needs the game at its real speed";
+#endif
   start_server();
   std::ofstream(path("walk.keys")) << "500 down enter\n550 up enter\n1500 down right\n";
   const std::vector<std::string> script = {"--keys", path("walk.keys"), "--until", "6000"};
