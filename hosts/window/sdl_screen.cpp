@@ -1,4 +1,5 @@
-// The SDL window, its renderer and the two textures of the sharp scaling.
+// The SDL window, its renderer and the textures of the sharp scaling: on a graphics card two
+// passes, in a software renderer one pass of our own.
 #include "sdl_screen.h"
 
 #include <fmt/core.h>
@@ -56,40 +57,85 @@ SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
   if (!renderer_) fail_window("renderer");
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_.get(), &info);
+  software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (software_) rgb_.resize(kVideoMemoryBytes);
   max_texture_size_ = std::min(info.max_texture_width, info.max_texture_height);
   if (max_texture_size_ <= 0) max_texture_size_ = kFallbackMaxTexture;
   frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                  SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight));
   if (!frame_) fail_window("texture");
   SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
+  // The picture is opaque: copied, never blended (a texture with alpha blends by default).
+  SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
   SDL_ShowCursor(options.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
-void SdlScreen::convert(const Display& display) {
-  void* locked = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(frame_.get(), nullptr, &locked, &pitch) != 0) return;
-  auto* bytes = static_cast<uint8_t*>(locked);
+// The picture through the DAC as 0xAARRGGBB rows, `pitch` bytes apart; text mode is black.
+void SdlScreen::colour_rows(const Display& display, uint8_t* bytes, int pitch) {
   if (display.mode != kModeGraphics) {
     for (int y = 0; y < kScreenHeight; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(bytes + static_cast<ptrdiff_t>(y) * pitch);
       std::fill(row, row + kScreenWidth, 0xFF000000u);
     }
-  } else {
-    std::array<uint32_t, 256> colours{};
-    for (size_t i = 0; i < colours.size(); ++i) {
-      colours[i] = 0xFF000000u | uint32_t{dac_to_8bit(display.dac[3 * i])} << 16 |
-                   uint32_t{dac_to_8bit(display.dac[3 * i + 1])} << 8 |
-                   dac_to_8bit(display.dac[3 * i + 2]);
-    }
-    for (int y = 0; y < kScreenHeight; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(bytes + static_cast<ptrdiff_t>(y) * pitch);
-      const auto source = display.pixels.begin() + static_cast<ptrdiff_t>(y) * kScreenWidth;
-      std::transform(source, source + kScreenWidth, row,
-                     [&](uint8_t index) { return colours[index]; });
-    }
+    return;
   }
+  std::array<uint32_t, kDacColours> colours{};
+  for (size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = 0xFF000000u | uint32_t{dac_to_8bit(display.dac[3 * i])} << 16 |
+                 uint32_t{dac_to_8bit(display.dac[3 * i + 1])} << 8 |
+                 dac_to_8bit(display.dac[3 * i + 2]);
+  }
+  for (int y = 0; y < kScreenHeight; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(bytes + static_cast<ptrdiff_t>(y) * pitch);
+    const auto source = display.pixels.begin() + static_cast<ptrdiff_t>(y) * kScreenWidth;
+    std::transform(source, source + kScreenWidth, row,
+                   [&](uint8_t index) { return colours[index]; });
+  }
+}
+
+// On a graphics card: the picture into its streaming texture, then the card's passes.
+void SdlScreen::draw_on_card(const Display& display, const ScreenLayout& layout,
+                             const SDL_Rect& target) {
+  SDL_Renderer* renderer = renderer_.get();
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(frame_.get(), nullptr, &locked, &pitch) != 0) return;
+  colour_rows(display, static_cast<uint8_t*>(locked), pitch);
   SDL_UnlockTexture(frame_.get());
+  const PixelSize whole{kScreenWidth * layout.upscale_x, kScreenHeight * layout.upscale_y};
+  if (whole == PixelSize{target.w, target.h}) {
+    // A whole multiple: the nearest pass alone, straight to the window.
+    SDL_RenderCopy(renderer, frame_.get(), nullptr, &target);
+  } else if (SDL_Texture* upscaled = upscaled_texture(whole)) {
+    SDL_SetRenderTarget(renderer, upscaled);
+    SDL_RenderCopy(renderer, frame_.get(), nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderCopy(renderer, upscaled, nullptr, &target);
+  }
+}
+
+// In software: the whole sharp scale here, in one pass, straight into a texture of the
+// letterbox's size, which the renderer then only copies.
+void SdlScreen::draw_in_software(const Display& display, const ScreenLayout& layout,
+                                 const SDL_Rect& target) {
+  const PixelSize size{target.w, target.h};
+  if (!scaled_ || !(scaled_size_ == size)) {
+    scaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, size.w, size.h));
+    scaled_size_ = scaled_ ? size : PixelSize{0, 0};
+    if (!scaled_) return;
+    SDL_SetTextureBlendMode(scaled_.get(), SDL_BLENDMODE_NONE);
+  }
+  colour_rows(display, reinterpret_cast<uint8_t*>(rgb_.data()),
+              kScreenWidth * static_cast<int>(sizeof(uint32_t)));
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(scaled_.get(), nullptr, &locked, &pitch) != 0) return;
+  scaler_.scale(std::span<const uint32_t, kVideoMemoryBytes>(rgb_), size, layout.upscale_x,
+                layout.upscale_y, static_cast<uint32_t*>(locked),
+                pitch / static_cast<int>(sizeof(uint32_t)));
+  SDL_UnlockTexture(scaled_.get());
+  SDL_RenderCopy(renderer_.get(), scaled_.get(), nullptr, &target);
 }
 
 SDL_Texture* SdlScreen::upscaled_texture(PixelSize size) {
@@ -97,7 +143,10 @@ SDL_Texture* SdlScreen::upscaled_texture(PixelSize size) {
     upscaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_TARGET, size.w, size.h));
     upscaled_size_ = upscaled_ ? size : PixelSize{0, 0};
-    if (upscaled_) SDL_SetTextureScaleMode(upscaled_.get(), SDL_ScaleModeLinear);
+    if (upscaled_) {
+      SDL_SetTextureScaleMode(upscaled_.get(), SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(upscaled_.get(), SDL_BLENDMODE_NONE);
+    }
   }
   return upscaled_.get();
 }
@@ -118,7 +167,6 @@ void SdlScreen::fill_bars(PixelSize output, const PixelRect& picture) {
 }
 
 void SdlScreen::show(const Display& display) {
-  convert(display);
   SDL_Renderer* renderer = renderer_.get();
   PixelSize output{0, 0};
   SDL_GetRendererOutputSize(renderer, &output.w, &output.h);
@@ -126,17 +174,13 @@ void SdlScreen::show(const Display& display) {
   const PixelRect& picture = layout.picture;
   const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
   fill_bars(output, picture);
-  const PixelSize whole{kScreenWidth * layout.upscale_x, kScreenHeight * layout.upscale_y};
-  if (picture.w <= 0 || picture.h <= 0) {
-    // A window with no room for the picture: only its black.
-  } else if (whole == PixelSize{picture.w, picture.h}) {
-    // A whole multiple: the nearest pass alone, straight to the window.
-    SDL_RenderCopy(renderer, frame_.get(), nullptr, &target);
-  } else if (SDL_Texture* upscaled = upscaled_texture(whole)) {
-    SDL_SetRenderTarget(renderer, upscaled);
-    SDL_RenderCopy(renderer, frame_.get(), nullptr, nullptr);
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_RenderCopy(renderer, upscaled, nullptr, &target);
+  // A window with no room for the picture shows only its black.
+  if (picture.w > 0 && picture.h > 0) {
+    if (software_) {
+      draw_in_software(display, layout, target);
+    } else {
+      draw_on_card(display, layout, target);
+    }
   }
   SDL_RenderPresent(renderer);
 }

@@ -1,6 +1,7 @@
 // The window that shows the virtual PC's screen: the 320x200 picture through the DAC, sharp
 // nearest-neighbour enlargement to whole multiples, then a smooth scale to the letterboxed
-// rectangle of the window (one nearest pass alone where the rectangle is a whole multiple).
+// rectangle of the window (one nearest pass alone where the rectangle is a whole multiple; a
+// software renderer gets both in one pass of our own).
 // Text mode shows black.
 #pragma once
 #include <SDL.h>
@@ -8,8 +9,10 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "machine/machine.h"
+#include "sharp_scaler.h"
 #include "window/window_host.h"
 #include "window_layout.h"
 
@@ -47,7 +50,9 @@ class SdlScreen {
   };
   using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
-  void convert(const Display& display);
+  static void colour_rows(const Display& display, uint8_t* bytes, int pitch);
+  void draw_on_card(const Display& display, const ScreenLayout& layout, const SDL_Rect& target);
+  void draw_in_software(const Display& display, const ScreenLayout& layout, const SDL_Rect& target);
   SDL_Texture* upscaled_texture(PixelSize size);
   void fill_bars(PixelSize output, const PixelRect& picture);
 
@@ -59,6 +64,12 @@ class SdlScreen {
   Texture frame_;     // 320x200, one texel per pixel
   Texture upscaled_;  // the frame enlarged by whole factors, the source of the final scale
   PixelSize upscaled_size_{0, 0};
+  // The software renderer's path: the picture's colours, the scaler, the letterbox's texture.
+  bool software_ = false;
+  std::vector<uint32_t> rgb_;
+  SharpScaler scaler_;
+  Texture scaled_;
+  PixelSize scaled_size_{0, 0};
 };
 
 }  // namespace vpc
