@@ -14,11 +14,29 @@
 namespace vpc {
 namespace {
 
+// What stands where a file should, in the words the machine's file services use too.
+std::string kind_of(std::filesystem::file_type type) {
+  switch (type) {
+    case std::filesystem::file_type::directory:
+      return "is a folder, not a file";
+    case std::filesystem::file_type::fifo:
+      return "is a FIFO, not a file";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+      return "is a device, not a file";
+    case std::filesystem::file_type::socket:
+      return "is a socket, not a file";
+    default:
+      return "not a file";
+  }
+}
+
 std::string file_fault(const std::filesystem::path& folder, const RequiredFile& file) {
   const std::filesystem::path path = find_in_folder(folder, file.name);
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return file.name + ": missing";
-  if (!std::filesystem::is_regular_file(path, error)) return file.name + ": not a file";
+  const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+  if (type != std::filesystem::file_type::regular) return file.name + ": " + kind_of(type);
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> readable(std::fopen(path.c_str(), "rb"),
                                                                  &std::fclose);
   if (!readable) return fmt::format("{}: cannot open ({})", file.name, std::strerror(errno));

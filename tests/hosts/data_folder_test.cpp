@@ -46,7 +46,7 @@ TEST(DataFolder, FaultOfOneFolder) {
          fs::remove(f / "logo.pcx");
          fs::create_directory(f / "logo.pcx");
        },
-       "logo.pcx: not a file"},
+       "logo.pcx: is a folder, not a file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
