@@ -9,8 +9,15 @@ namespace vpc {
 std::string format_ms(Ticks t, int decimals) {
   Ticks scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
-  const Ticks units = (t * scale + kTicksPerMs / 2) / kTicksPerMs;
-  std::string text = fmt::format("{}.{:0{}}", units / scale, units % scale, decimals);
+  // Whole milliseconds and the ticks left over apart, so that even the longest time a script
+  // may give (twelve digits of ms) is scaled without overflow.
+  Ticks whole = t / kTicksPerMs;
+  Ticks fraction = (t % kTicksPerMs * scale + kTicksPerMs / 2) / kTicksPerMs;
+  if (fraction == scale) {
+    ++whole;
+    fraction = 0;
+  }
+  std::string text = fmt::format("{}.{:0{}}", whole, fraction, decimals);
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
   return text;

@@ -83,6 +83,21 @@ TEST(MsFormat, RoundsToThreeDecimalsAndStripsTrailingZeros) {
   for (auto [t, text] : cases) EXPECT_EQ(format_ms(t), text);
 }
 
+// The longest time a script may give, twelve digits of ms, once overflowed 64 bits when scaled
+// (found by the key script fuzzer in the message of a time that goes back).
+TEST(MsFormat, TheLongestTimesAScriptMayGiveAreWrittenWhole) {
+  const Ticks longest = *parse_ms("999999999999.99999");
+  EXPECT_EQ(format_ms(longest), "1000000000000");
+  EXPECT_EQ(parse_ms(format_ms(longest, kExactMsDecimals)), longest);
+  try {
+    parse_key_script("244444444440.5 1e\n10.5 1e\n", "keys.txt");
+    ADD_FAILURE() << "a time going back was taken";
+  } catch (const KeyScriptError& error) {
+    EXPECT_STREQ(error.what(),
+                 "keys.txt:2: time 10.5 is before the previous line's 244444444440.5");
+  }
+}
+
 TEST(MsFormat, FiveDecimalsReadBackAsTheSameTick) {
   for (Ticks t = 0; t < 3 * kTicksPerMs; t += 7) {
     ASSERT_EQ(parse_ms(format_ms(t, kExactMsDecimals)), t) << t;
