@@ -73,6 +73,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   void send(int signal_number) const { ::kill(pid_, signal_number); }
+  pid_t pid() const { return pid_; }
   bool running() {
     if (ended_) return false;
     int raw = 0;
