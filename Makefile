@@ -1,6 +1,6 @@
 # Palette Knight: the two commands of a fresh machine are `make play` and `make test`.
-.PHONY: all deps configure build play test test-asan package web serve web-screenshot bless bench \
-	art-preview demo format clean
+.PHONY: all deps configure build play test test-asan fuzz fuzz-corpus package web serve web-screenshot \
+	bless bench art-preview demo format clean
 
 JOBS ?= $(shell nproc)
 
@@ -56,6 +56,17 @@ test-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
+# Every fuzzer for FUZZ_SECONDS from its seed corpus (fuzz/corpus), under ASan and UBSan.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	fuzz/run $(FUZZ_SECONDS) build-fuzz
+
+# Writes the seed corpus again from the game's data and the demo (after a format change).
+fuzz-corpus: build
+	fuzz/make-corpus build
+
 # After a deliberate change of what the demo shows or traces: rewrite tests/golden/.
 bless: build
 	PK_BLESS=1 ctest --preset default -R '^Golden\.'
@@ -74,4 +85,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-debug build-asan build-web
+	rm -rf build build-debug build-asan build-web build-fuzz
