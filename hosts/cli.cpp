@@ -16,6 +16,8 @@
 #include "install_layout.h"
 #include "machine/machine.h"
 #include "machine/message.h"
+#include "player/screenshot_files.h"
+#include "player/settings.h"
 #include "recorders/capture.h"
 #include "recorders/key_recorder.h"
 #include "recorders/key_script.h"
@@ -36,8 +38,11 @@ struct Options {
   std::string wav;
   std::string trace;
   std::string until;
-  vpc::WindowOptions window;
+  vpc::CommandLineSettings player;  // over the settings file
+  bool fullscreen = false;
+  bool windowed = false;
   bool no_aspect = false;
+  bool mute = false;
 };
 
 int report_fault(const std::string& message, vpc::ExitStatus status) {
@@ -76,13 +81,42 @@ void describe_options(CLI::App& app, Options& o) {
   app.add_option("--until", o.until, "end the run at emulated time MS with status 3")
       ->type_name("MS")
       ->check(kNotEmpty);
-  app.add_option("--scale", o.window.scale, "window size as a multiple of 320x240")
+  app.add_option("--scale", o.player.scale, "window size as a multiple of 320x240")
       ->type_name("N")
-      ->check(CLI::Range(1, 16));
-  app.add_flag("--fullscreen", o.window.fullscreen, "start full screen");
+      ->check(CLI::Range(1, vpc::kMaxScale));
+  app.add_flag("--fullscreen", o.fullscreen, "start full screen");
+  app.add_flag("--windowed", o.windowed, "start in a window (over the settings file)");
   app.add_flag("--no-aspect", o.no_aspect, "show square pixels, 320x200 per scale step");
+  app.add_option("--renderer", o.player.renderer, "SDL's render driver (opengl, software...)")
+      ->type_name("NAME");
+  app.add_option("--volume", o.player.volume, "sound card volume in percent (default 100)")
+      ->type_name("PERCENT")
+      ->check(CLI::Range(0, 100));
+  app.add_flag("--mute", o.mute, "start with the sound card muted");
   app.set_version_flag("--version", std::string("palette-knight ") + PK_VERSION);
   app.footer(vpc::help_footer());
+}
+
+// The window's settings: the settings file's, with what the command line says over them. A
+// faulty file gives one warning and never stops the game.
+vpc::WindowOptions window_options(const Options& o) {
+  const vpc::Environment env = vpc::process_environment();
+  vpc::CommandLineSettings command_line = o.player;
+  if (o.fullscreen || o.windowed) command_line.fullscreen = o.fullscreen;
+  if (o.no_aspect) command_line.aspect = false;
+  if (o.mute) command_line.mute = true;
+  vpc::WindowOptions options;
+  options.settings_file = vpc::settings_path(env);
+  vpc::SettingsRead read;
+  if (options.settings_file) read = vpc::read_settings_file(*options.settings_file);
+  if (read.warning) vpc::print_message(*read.warning);
+  options.player = std::move(read.settings);
+  vpc::apply_command_line(options.player, command_line);
+  options.scale = options.player.scale;
+  options.fullscreen = options.player.fullscreen;
+  options.aspect = options.player.aspect;
+  options.screenshot_folder = vpc::screenshot_folder(options.player.screenshot_folder, env);
+  return options;
 }
 
 }  // namespace
@@ -103,8 +137,6 @@ int host_main(int argc, char** argv, void (*entry)(),
     return report_fault(std::string(error.what()) + " (see --help)",
                         vpc::ExitStatus::kBadCommandLine);
   }
-  o.window.aspect = !o.no_aspect;
-
   std::error_code no_folder;
   if (!o.data_dir.empty() && !std::filesystem::is_directory(o.data_dir, no_folder)) {
     return report_fault("--data: '" + o.data_dir + "' is not a folder",
@@ -157,7 +189,7 @@ int host_main(int argc, char** argv, void (*entry)(),
   vpc::catch_stop_signals();
   std::unique_ptr<vpc::Host> host;
   try {
-    host = o.headless ? vpc::make_headless_host() : vpc::load_window_host(o.window);
+    host = o.headless ? vpc::make_headless_host() : vpc::load_window_host(window_options(o));
   } catch (const vpc::MachineStop& stop) {
     vpc::print_message(stop.message);
     return stop.status;

@@ -184,6 +184,11 @@ class WindowHost final : public Host {
 }  // namespace
 
 std::unique_ptr<Host> make_window_host(const WindowOptions& options) {
+  // The settings' render driver; SDL_RENDER_DRIVER in the environment still wins over it, and
+  // SDL falls back to its own choice when the driver is not there.
+  if (!options.player.renderer.empty()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.player.renderer.c_str());
+  }
   return std::make_unique<WindowHost>(options);
 }
 

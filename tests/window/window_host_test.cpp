@@ -41,7 +41,10 @@ class DummyWindowHost : public testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    host_ = make_window_host(WindowOptions{1, false, false});
+    WindowOptions options;
+    options.scale = 1;
+    options.aspect = false;
+    host_ = make_window_host(options);
     machine_ = std::make_unique<Machine>(".", host_.get());
     machine_->add_observer(&log_);
   }

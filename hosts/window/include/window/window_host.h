@@ -3,9 +3,12 @@
 // its own (the only code that links SDL), loaded by the command line only when a window is
 // wanted, so a headless run never loads SDL.
 #pragma once
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "machine/machine.h"
+#include "player/settings.h"
 
 namespace vpc {
 
@@ -13,6 +16,11 @@ struct WindowOptions {
   int scale = 3;  // window size as a multiple of 320x240 (320x200 without aspect)
   bool fullscreen = false;
   bool aspect = true;  // 4:3 aspect correction
+  // The rest of the player's settings (file and command line together); its scale, fullscreen
+  // and aspect are the three above.
+  PlayerSettings player;
+  std::optional<std::filesystem::path> settings_file;  // where changes made in play are kept
+  std::filesystem::path screenshot_folder{"."};
 };
 
 // Opens the window (and, if it can, the sound device). Throws MachineStop status 1 with a
