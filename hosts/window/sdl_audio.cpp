@@ -42,7 +42,9 @@ void SDLCALL SdlAudioOutput::fill(void* self, Uint8* bytes, int length) {
   // The format is 16-bit signed native, so the buffer holds whole, aligned samples.
   const std::span<int16_t> out(reinterpret_cast<int16_t*>(bytes),
                                static_cast<size_t>(length) / sizeof(int16_t));
-  static_cast<SdlAudioOutput*>(self)->stream_->pull(out, SpeakerStream::Clock::now());
+  auto& output = *static_cast<SdlAudioOutput*>(self);
+  output.stream_->pull(out, SpeakerStream::Clock::now());
+  output.gain_.apply(out);
 }
 
 }  // namespace vpc

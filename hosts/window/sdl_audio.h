@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "player/output_gain.h"
 #include "speaker_stream.h"
 
 namespace vpc {
@@ -24,11 +25,15 @@ class SdlAudioOutput {
   bool open() const { return device_ != 0; }
   // The stream the device plays; written only from the game's thread.
   SpeakerStream& stream() { return *stream_; }
+  // The level the device plays at (the volume; 0 when muted or paused), reached smoothly. It
+  // scales only what the device plays, never the stream's samples.
+  void set_gain(float gain) { gain_.set_target(gain); }
 
  private:
   static void SDLCALL fill(void* self, Uint8* bytes, int length);
 
   std::unique_ptr<SpeakerStream> stream_ = std::make_unique<SpeakerStream>();
+  OutputGain gain_;  // applied on the device's thread
   SDL_AudioDeviceID device_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "machine/screen.h"
+#include "pause_overlay.h"
 #include "window_icon.h"
 
 namespace vpc {
@@ -46,7 +47,8 @@ SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const PixelSize size = initial_window_size(options.scale, options.aspect);
   const Uint32 flags =
-      SDL_WINDOW_RESIZABLE |
+      // High-DPI: the letterbox is laid out in the drawable's own pixels.
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
       (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
   window_.reset(SDL_CreateWindow("Palette Knight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.w, size.h, flags));
@@ -67,7 +69,6 @@ SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
   SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
   // The picture is opaque: copied, never blended (a texture with alpha blends by default).
   SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
-  SDL_ShowCursor(options.fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
 // The picture through the DAC as 0xAARRGGBB rows, `pitch` bytes apart; text mode is black.
@@ -166,7 +167,7 @@ void SdlScreen::fill_bars(PixelSize output, const PixelRect& picture) {
   SDL_RenderFillRects(renderer_.get(), bars.data(), static_cast<int>(count));
 }
 
-void SdlScreen::show(const Display& display) {
+void SdlScreen::show(const Display& display, bool paused) {
   SDL_Renderer* renderer = renderer_.get();
   PixelSize output{0, 0};
   SDL_GetRendererOutputSize(renderer, &output.w, &output.h);
@@ -181,6 +182,7 @@ void SdlScreen::show(const Display& display) {
     } else {
       draw_on_card(display, layout, target);
     }
+    if (paused) draw_pause_banner(renderer, target);
   }
   SDL_RenderPresent(renderer);
 }
@@ -196,7 +198,6 @@ std::chrono::nanoseconds SdlScreen::display_period() const {
 void SdlScreen::toggle_fullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
 }
 
 }  // namespace vpc

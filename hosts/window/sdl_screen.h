@@ -25,8 +25,9 @@ class SdlScreen {
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
 
-  // Converts the picture straight into the streaming texture and presents it.
-  void show(const Display& display);
+  // Converts the picture straight into the streaming texture and presents it; with `paused`,
+  // the host's PAUSED over it.
+  void show(const Display& display, bool paused = false);
   void toggle_fullscreen();
   // The display's refresh period, or zero when SDL does not know it.
   std::chrono::nanoseconds display_period() const;

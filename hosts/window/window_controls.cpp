@@ -75,6 +75,7 @@ ScreenRequest WindowControls::key_down(const SDL_KeyboardEvent& key, Machine& ma
       set_volume(settings_.volume, !settings_.mute);
       return ScreenRequest::none;
     case HostAction::fullscreen:
+      remember_fullscreen(!settings_.fullscreen);
       return ScreenRequest::toggle_fullscreen;
     case HostAction::screenshot:
       return ScreenRequest::screenshot;
@@ -127,7 +128,7 @@ void WindowControls::set_volume(int volume, bool mute) {
   save(changed);
 }
 
-void WindowControls::fullscreen_changed(bool fullscreen) {
+void WindowControls::remember_fullscreen(bool fullscreen) {
   if (fullscreen == settings_.fullscreen) return;
   settings_.fullscreen = fullscreen;
   save({{"window", "fullscreen", fullscreen ? "yes" : "no"}});

@@ -1,6 +1,7 @@
 // The player's controls in the window: the keyboard and any gamepads as PC keys (through the
 // settings' key and gamepad maps, so the machine and a recording see only PC keys), the host's
-// own keys, the pause and the volume. Settings changed in play are written back to the file.
+// own keys, the pause and the volume. Settings changed in play (volume, mute, full screen) are
+// written back to the file.
 #pragma once
 #include <SDL.h>
 
@@ -30,16 +31,17 @@ class WindowControls {
   void send_repeats(Machine& machine);
 
   bool paused() const { return keys_.paused(); }
+  // A key is held that the keyboard repeats.
+  bool holding() const { return typematic_.holding(); }
   // The sound card's level: the volume, or nothing when muted or paused.
   float output_gain() const;
-  // The window went to or from full screen: the settings file remembers it.
-  void fullscreen_changed(bool fullscreen);
 
  private:
   ScreenRequest key_down(const SDL_KeyboardEvent& key, Machine& machine);
   void toggle_pause(Machine& machine);
   void resume(Machine& machine);
   void set_volume(int volume, bool mute);
+  void remember_fullscreen(bool fullscreen);
   void send(Machine& machine, const KeyChange& change);
   void save(const std::vector<SettingValue>& values);
 

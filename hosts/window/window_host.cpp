@@ -1,5 +1,6 @@
 // The window host: at every emulated refresh it queues the sound, waits for the wall clock,
-// turns the real keyboard into scan-code bytes for the machine and shows a changed picture.
+// hands the player's keys and gamepads to the controls, which turn them into scan-code bytes
+// for the machine, and shows a changed picture. A pause holds the machine inside a refresh.
 #include "window/window_host.h"
 
 #include <SDL.h>
@@ -8,14 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "keys/pc_keys.h"
-#include "keys/typematic.h"
-#include "machine/message.h"
+#include "pointer_hider.h"
 #include "present_schedule.h"
-#include "recorders/png_writer.h"
 #include "sdl_audio.h"
 #include "sdl_screen.h"
 #include "shown_picture.h"
+#include "window_controls.h"
 #include "window_pacer.h"
 #include "window_screenshot.h"
 
@@ -35,7 +34,11 @@ class WindowHost final : public Host {
   explicit WindowHost(const WindowOptions& options)
       : screen_(std::make_unique<SdlScreen>(options)),
         audio_(std::make_unique<SdlAudioOutput>()),
-        schedule_(screen_->display_period()) {}
+        schedule_(screen_->display_period()),
+        controls_(options.player, options.settings_file),
+        screenshot_folder_(options.screenshot_folder),
+        screenshot_window_copy_(options.player.screenshot_window_size),
+        aspect_(options.aspect) {}
 
   void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
     if (audio_ && audio_->open()) audio_->stream().port_write(t, port, value);
@@ -59,6 +62,7 @@ class WindowHost final : public Host {
     if (due < rested_until_) return;
     std::this_thread::sleep_until(due);
     pump_events(machine);
+    if (controls_.paused()) hold_while_paused(machine);
     const Display display = machine.display();
     if (shown_.same_as(display)) return;
     if (!schedule_.may_present(due, Clock::now())) return;
@@ -82,7 +86,7 @@ class WindowHost final : public Host {
   // The game waits for the player with its picture shown, the speaker silent and no key held:
   // nothing can change until an event comes, so the host need not wake at every refresh.
   bool may_rest(Machine& machine) {
-    if (!screen_ || typematic_.holding() || !shown_.same_as(machine.display())) return false;
+    if (!screen_ || controls_.holding() || !shown_.same_as(machine.display())) return false;
     if (audio_->open() && !audio_->stream().silent()) return false;
     const Clock::time_point now = Clock::now();
     return pacer_.due(refresh_time(machine.now() / kRefreshTicks + 1), now) > now;
@@ -98,77 +102,75 @@ class WindowHost final : public Host {
 
   void pump_events(Machine& machine) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      switch (event.type) {
-        case SDL_QUIT:
-          // A closed window ends the run as Esc does.
-          throw MachineStop(ExitStatus::kQuit);
-        case SDL_KEYDOWN:
-          // SDL's own auto-repeat is dropped: the keyboard's typematic repeat is emulated below.
-          if (event.key.repeat == 0) key_down(machine, event.key.keysym.scancode);
-          break;
-        case SDL_KEYUP:
-          key_up(machine, event.key.keysym.scancode);
-          break;
-        case SDL_WINDOWEVENT:
-          // The window lost what it showed, or shows it at another size: draw it again.
-          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            shown_.forget();
-          }
-          break;
-        default:
-          break;
+    while (SDL_PollEvent(&event)) handle(event, machine);
+    controls_.send_repeats(machine);
+    after_events();
+  }
+
+  void handle(const SDL_Event& event, Machine& machine) {
+    switch (event.type) {
+      case SDL_QUIT:
+        // A closed window ends the run as Esc does.
+        throw MachineStop(ExitStatus::kQuit);
+      case SDL_WINDOWEVENT:
+        // The window lost what it showed, or shows it at another size: draw it again.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          shown_.forget();
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        pointer_.moved(Clock::now());
+        break;
+      default:
+        break;
+    }
+    switch (controls_.handle(event, machine)) {
+      case ScreenRequest::toggle_fullscreen:
+        screen_->toggle_fullscreen();
+        shown_.forget();
+        break;
+      case ScreenRequest::screenshot:
+        save_screenshot(machine.display(), screenshot_folder_,
+                        window_copy_size(SDL_GetWindowFromID(event.key.windowID)));
+        break;
+      case ScreenRequest::none:
+        break;
+    }
+  }
+
+  // The sound card's level and the pointer follow what the events changed.
+  void after_events() {
+    if (audio_->open()) audio_->set_gain(controls_.output_gain());
+    SDL_ShowCursor(pointer_.visible(Clock::now()) ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  // The pause holds the machine here, inside its refresh: no emulated time passes and no key
+  // reaches it, while the window lives on with PAUSED over the picture and the host's keys.
+  // The sound fades out as the device plays what it still has. Play then goes on from the very
+  // same moment, the wall clock taken afresh.
+  void hold_while_paused(Machine& machine) {
+    after_events();
+    while (controls_.paused()) {
+      screen_->show(machine.display(), true);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, kRestMs)) {
+        handle(event, machine);
+        while (controls_.paused() && SDL_PollEvent(&event)) handle(event, machine);
       }
+      after_events();
     }
-    while (const std::optional<PcKey> key = typematic_.take_due(machine.now())) {
-      send(machine, key_bytes(*key, true));
-    }
+    pacer_.restart();
+    shown_.forget();
   }
 
-  void key_down(Machine& machine, SDL_Scancode scancode) {
-    // F11 and F12 belong to the window host; the machine never sees them.
-    if (scancode == SDL_SCANCODE_F11) {
-      screen_->toggle_fullscreen();
-      shown_.forget();
-      return;
-    }
-    if (scancode == SDL_SCANCODE_F12) {
-      save_screenshot(machine.display());
-      return;
-    }
-    const KeyEntry* entry = key_at(scancode);
-    if (entry == nullptr) return;
-    send(machine, key_bytes(entry->key, true));
-    typematic_.press(entry->key, machine.now());
-  }
-
-  void key_up(Machine& machine, SDL_Scancode scancode) {
-    const KeyEntry* entry = key_at(scancode);
-    if (entry == nullptr) return;
-    send(machine, key_bytes(entry->key, false));
-    typematic_.release(entry->key);
-  }
-
-  // SDL's scancodes are the USB HID usage ids the key table is keyed by.
-  static const KeyEntry* key_at(SDL_Scancode scancode) {
-    return key_by_usage(static_cast<uint16_t>(scancode));
-  }
-
-  static void send(Machine& machine, const std::vector<uint8_t>& bytes) {
-    for (uint8_t byte : bytes) machine.queue_key(machine.now(), byte);
-  }
-
-  // The raw 320x200 picture with its DAC palette, as --capture writes it; text mode has none.
-  static void save_screenshot(const Display& display) {
-    if (display.mode != kModeGraphics) return;
-    const std::filesystem::path path = next_screenshot_path(std::filesystem::current_path());
-    try {
-      write_indexed_png(path, display.pixels, kScreenWidth, kScreenHeight, display.dac);
-      print_message("wrote " + path.filename().string());
-    } catch (const std::runtime_error& error) {
-      print_message(error.what());
-    }
+  // The picture's size in the window, for the screenshot's enlarged copy when one is wanted.
+  std::optional<PixelSize> window_copy_size(SDL_Window* window) const {
+    if (!screenshot_window_copy_ || window == nullptr) return std::nullopt;
+    PixelSize size{0, 0};
+    SDL_GetWindowSizeInPixels(window, &size.w, &size.h);
+    const PixelRect picture = screen_layout(size, aspect_, size.w + size.h).picture;
+    return PixelSize{picture.w, picture.h};
   }
 
   SdlLibrary sdl_;
@@ -178,7 +180,11 @@ class WindowHost final : public Host {
   PresentSchedule schedule_;
   ShownPicture shown_;
   Clock::time_point rested_until_;
-  TypematicRepeat typematic_;
+  WindowControls controls_;
+  std::filesystem::path screenshot_folder_;
+  bool screenshot_window_copy_;
+  bool aspect_;
+  PointerHider pointer_{Clock::now()};
 };
 
 }  // namespace

@@ -19,6 +19,8 @@ class WallClockPacer {
   // The wall time at which emulated time t is due, given the wall time now. The first call ties
   // t to now; so does a call that finds now more than kMaxLag past the due time.
   Clock::time_point due(Ticks t, Clock::time_point now);
+  // The next call ties its time to its wall time again (after a pause).
+  void restart() { started_ = false; }
 
  private:
   bool started_ = false;

@@ -223,7 +223,7 @@ TEST_F(WindowControlsTest, VolumeAndMuteAreWrittenBackToTheSettingsFile) {
   EXPECT_FLOAT_EQ(controls_->output_gain(), 0.36f);
   EXPECT_EQ(key(SDL_SCANCODE_M, true), Bytes{});
   EXPECT_EQ(controls_->output_gain(), 0.0f);
-  controls_->fullscreen_changed(true);
+  EXPECT_EQ(key(SDL_SCANCODE_F11, true), Bytes{});
   std::ifstream in(file);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(text,
