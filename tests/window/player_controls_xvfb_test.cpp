@@ -1,0 +1,224 @@
+// The player's controls in the real window on a virtual X server, typed with real X key events
+// (xdotool): a pause stops the emulated clock and a recording made across it replays the same
+// headless; Alt+Enter toggles full screen with no Enter for the game; a key remapped in the
+// settings file reaches the game as its PC key; a change made in play is written back into the
+// file, keeping the player's lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "xvfb_session.h"
+
+namespace vpc {
+namespace {
+
+using namespace vpc::testing;
+
+struct Irq {
+  double ms;
+  int byte;
+};
+
+// The keyboard bytes of a trace, with their emulated times.
+std::vector<Irq> irqs(const std::string& trace) {
+  std::vector<Irq> found;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"ev\":\"irq\"") == std::string::npos) continue;
+    const size_t t = line.find("\"t\":");
+    const size_t byte = line.find("\"byte\":");
+    found.push_back({std::atof(line.c_str() + t + 4), std::atoi(line.c_str() + byte + 7)});
+  }
+  return found;
+}
+
+std::vector<int> bytes_of(const std::vector<Irq>& irqs) {
+  std::vector<int> bytes;
+  for (const Irq& irq : irqs) bytes.push_back(irq.byte);
+  return bytes;
+}
+
+std::optional<double> first_time(const std::vector<Irq>& irqs, int byte) {
+  for (const Irq& irq : irqs) {
+    if (irq.byte == byte) return irq.ms;
+  }
+  return std::nullopt;
+}
+
+class PlayerControlsXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!find_on_path("Xvfb") || !find_on_path("xdotool")) {
+      GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    binary_ = env_or_empty("PK_BINARY");
+    data_ = env_or_empty("PK_DATA_DIR");
+    ASSERT_TRUE(fs::exists(binary_)) << "PK_BINARY: " << binary_;
+    server_ = std::make_unique<XvfbServer>(folder_.path());
+    ASSERT_TRUE(server_->answers()) << read_text(path("xvfb.log"));
+    fs::create_directories(settings_file().parent_path());
+  }
+
+  fs::path path(const std::string& name) const { return folder_.path() / name; }
+  fs::path settings_file() const { return path("config/palette-knight/settings.ini"); }
+  std::vector<std::string> x_env() const {
+    return environment_with({"DISPLAY=" + server_->display()});
+  }
+
+  // The game in a 320x240 window with the software renderer (no OpenGL driver to leak under
+  // the sanitizers), its settings and pictures in the test's folder, ending at `until_ms`.
+  std::unique_ptr<Child> start_game(int until_ms) const {
+    return std::make_unique<Child>(
+        std::vector<std::string>{binary_, "--data", data_, "--scale", "1", "--trace",
+                                 path("trace.jsonl").string(), "--record",
+                                 path("record.txt").string(), "--until", std::to_string(until_ms)},
+        environment_with(
+            {"DISPLAY=" + server_->display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+             "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+             "XDG_CONFIG_HOME=" + path("config").string(), "HOME=" + folder_.path().string()}),
+        path("game.log"));
+  }
+
+  // xdotool with these arguments, to its end.
+  bool xdotool(std::vector<std::string> args) const {
+    args.insert(args.begin(), "xdotool");
+    return run(args, x_env(), path("xdotool.log"), 15000ms) == 0;
+  }
+
+  // Waits for the window, gives it the keyboard and puts the pointer on it.
+  void focus_window() const {
+    ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "Palette Knight",
+                         "windowfocus", "--sync", "mousemove", "--window", "%1", "10", "10"}))
+        << read_text(path("xdotool.log")) << read_text(path("game.log"));
+  }
+
+  void type(const std::string& key) const {
+    ASSERT_TRUE(xdotool({"key", key})) << read_text(path("xdotool.log"));
+  }
+
+  void alt_enter() const {
+    ASSERT_TRUE(xdotool({"keydown", "alt", "key", "Return", "keyup", "alt"}))
+        << read_text(path("xdotool.log"));
+  }
+
+  // The window's size once it has this size; false if it never does.
+  bool window_becomes(int w, int h) const {
+    const Clock::time_point deadline = Clock::now() + 5s;
+    while (Clock::now() < deadline) {
+      if (run({"xwininfo", "-display", server_->display(), "-name", "Palette Knight"}, x_env(),
+              path("xwininfo.txt"), 5000ms) == 0) {
+        const std::string report = read_text(path("xwininfo.txt"));
+        const size_t width = report.find("Width:");
+        const size_t height = report.find("Height:");
+        if (width != std::string::npos && height != std::string::npos &&
+            std::atoi(report.c_str() + width + 6) == w &&
+            std::atoi(report.c_str() + height + 7) == h) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  // evilwm on the display, for full screen, which needs a window manager.
+  bool start_window_manager() {
+    window_manager_ =
+        std::make_unique<Child>(std::vector<std::string>{"evilwm"}, x_env(), path("evilwm.log"));
+    const Clock::time_point deadline = Clock::now() + 10s;
+    while (Clock::now() < deadline) {
+      if (run({"xprop", "-display", server_->display(), "-root", "_NET_SUPPORTED"}, x_env(),
+              path("xprop.txt"), 5000ms) == 0 &&
+          read_text(path("xprop.txt")).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos) {
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<XvfbServer> server_;
+  std::unique_ptr<Child> window_manager_;
+  std::string binary_;
+  std::string data_;
+};
+
+TEST_F(PlayerControlsXvfb, APauseStopsTheClockAndItsRecordingReplaysHeadless) {
+  constexpr int kUntil = 6000;
+  auto game = start_game(kUntil);
+  ASSERT_TRUE(game->started());
+  focus_window();
+  type("g");  // ends the title's key wait
+  const Clock::time_point before = Clock::now();
+  std::this_thread::sleep_for(200ms);
+  type("Pause");
+  std::this_thread::sleep_for(2000ms);
+  type("h");  // pressed while paused: never reaches the game
+  type("Pause");
+  std::this_thread::sleep_for(200ms);
+  type("j");
+  const auto wall_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before).count();
+  ASSERT_EQ(game->wait_for(20000ms), 3) << read_text(path("game.log"));
+
+  const std::string trace = read_text(path("trace.jsonl"));
+  const std::vector<Irq> keys = irqs(trace);
+  const auto g = first_time(keys, 0x22);
+  const auto j = first_time(keys, 0x24);
+  ASSERT_TRUE(g && j) << trace.substr(0, 2000);
+  EXPECT_EQ(first_time(keys, 0x23), std::nullopt);
+  EXPECT_EQ(first_time(keys, 0xA3), std::nullopt);
+  // More than 2 s of wall time passed between the two keys; the pause's share of it is not on
+  // the emulated clock.
+  EXPECT_GE(wall_ms, 2400);
+  EXPECT_LT(*j - *g, static_cast<double>(wall_ms) - 1500.0) << "wall " << wall_ms << " ms";
+
+  Child replay({binary_, "--headless", "--data", data_, "--keys", path("record.txt").string(),
+                "--trace", path("replay.jsonl").string(), "--until", std::to_string(kUntil)},
+               environment_with({}), path("replay.log"));
+  ASSERT_EQ(replay.wait_for(20000ms), 3) << read_text(path("replay.log"));
+  EXPECT_TRUE(read_text(path("replay.jsonl")) == trace) << "the replay's trace differs";
+}
+
+TEST_F(PlayerControlsXvfb, AltEnterTogglesFullScreenAndARemappedKeyPlaysAsItsPcKey) {
+  if (!find_on_path("evilwm")) GTEST_SKIP() << "evilwm is not installed";
+  // Full screen needs a window manager; the window may lose the focus while it changes.
+  ASSERT_TRUE(start_window_manager()) << read_text(path("evilwm.log"));
+  std::ofstream(settings_file())
+      << "# mine\n[window]\nzoom = 2\npause_on_focus_loss = no\n[keys]\nz = space\n";
+  auto game = start_game(60000);
+  ASSERT_TRUE(game->started());
+  focus_window();
+  ASSERT_TRUE(window_becomes(320, 240));
+  alt_enter();
+  EXPECT_TRUE(window_becomes(1024, 768)) << "Alt+Enter did not go full screen";
+  type("z");
+  alt_enter();
+  EXPECT_TRUE(window_becomes(320, 240)) << "Alt+Enter did not come back from full screen";
+  game->stop();
+
+  // The game saw each Alt pressed and let go, Z as Space, and no Enter.
+  EXPECT_EQ(bytes_of(irqs(read_text(path("trace.jsonl")))),
+            (std::vector<int>{0x38, 0xB8, 0x39, 0xB9, 0x38, 0xB8}));
+  // The faulty line was named once, and kept, with the player's comment, when full screen was
+  // written back.
+  const std::string log = read_text(path("game.log"));
+  const std::string warning = "palette-knight: " + settings_file().string() +
+                              ":3: unknown setting 'zoom' in [window]; faulty lines are ignored "
+                              "and keep the defaults\n";
+  EXPECT_EQ(log.substr(0, warning.size()), warning);
+  EXPECT_EQ(log.find("zoom", warning.size()), std::string::npos) << log;
+  EXPECT_EQ(read_text(settings_file()),
+            "# mine\n[window]\nzoom = 2\npause_on_focus_loss = no\nfullscreen = no\n[keys]\n"
+            "z = space\n");
+}
+
+}  // namespace
+}  // namespace vpc
