@@ -6,13 +6,14 @@
 #include <set>
 
 #include "player/screenshot_files.h"
-#include "scratch_folder.h"
+#include "support/temp_folder.h"
+#include "text_files.h"
 
 namespace vpc {
 namespace {
 
+using pk_test::TempFolder;
 using testing::read_text;
-using testing::TempFolder;
 using testing::write_text;
 
 Environment environment(std::map<std::string, std::string> vars) {

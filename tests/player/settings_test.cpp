@@ -7,13 +7,14 @@
 
 #include "player/settings.h"
 #include "player/settings_writer.h"
-#include "scratch_folder.h"
+#include "support/temp_folder.h"
+#include "text_files.h"
 
 namespace vpc {
 namespace {
 
+using pk_test::TempFolder;
 using testing::read_text;
-using testing::TempFolder;
 using testing::write_text;
 
 const PcKey kAlt{0x38, false};
@@ -257,3 +258,4 @@ TEST(SettingsWriter, ReplacesTheFileAtomicallyKeepingItsModeAndLink) {
 
 }  // namespace
 }  // namespace vpc
+

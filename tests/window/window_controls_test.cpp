@@ -3,7 +3,6 @@
 // settings' maps; host keys never do; a pause holds keys back; volume changes are written
 // back to the settings file.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "window_controls.h"
 
 namespace vpc {
@@ -210,9 +210,7 @@ TEST_F(WindowControlsTest, PauseByKeyAndByFocusHoldsKeysBack) {
 }
 
 TEST_F(WindowControlsTest, VolumeAndMuteAreWrittenBackToTheSettingsFile) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pk-controls-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path folder = pattern;
+  const pk_test::TempFolder folder("controls");
   const std::filesystem::path file = folder / "settings.ini";
   std::ofstream(file) << "# mine\n[sound]\nvolume = 50 ; evenings\n";
   PlayerSettings settings = read_settings_file(file).settings;
@@ -231,7 +229,6 @@ TEST_F(WindowControlsTest, VolumeAndMuteAreWrittenBackToTheSettingsFile) {
   // A volume key unmutes.
   EXPECT_EQ(key(SDL_SCANCODE_MINUS, true), Bytes{});
   EXPECT_FLOAT_EQ(controls_->output_gain(), 0.25f);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
