@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "player/settings.h"
@@ -259,3 +260,24 @@ TEST(SettingsWriter, ReplacesTheFileAtomicallyKeepingItsModeAndLink) {
 }  // namespace
 }  // namespace vpc
 
+namespace vpc {
+namespace {
+
+// The README's example file is a settings file the game reads without a warning.
+TEST(SettingsFile, TheReadmeExampleReadsCleanly) {
+  const char* source = std::getenv("PK_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "PK_SOURCE_DIR is not set (ctest sets it)";
+  const std::string readme = testing::read_text(std::filesystem::path(source) / "README.md");
+  const size_t start = readme.find("```ini\n");
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = readme.find("```", start + 7);
+  const SettingsRead read = parse_settings(readme.substr(start + 7, end - start - 7), "README");
+  EXPECT_EQ(read.warning, std::nullopt) << *read.warning;
+  EXPECT_EQ(read.settings.renderer, "");
+  EXPECT_EQ(*read.settings.keys.pc_key(kUsageZ), kAlt);
+  EXPECT_EQ(read.settings.gamepad.key(PadInput::x), std::nullopt);
+  EXPECT_EQ(read.settings.screenshot_folder, "~/Pictures/palette-knight");
+}
+
+}  // namespace
+}  // namespace vpc
