@@ -151,6 +151,8 @@ class WindowHost final : public Host {
   // same moment, the wall clock taken afresh.
   void hold_while_paused(Machine& machine) {
     after_events();
+    // The device runs dry once the fade has played: no dropout, a rest.
+    if (audio_->open()) audio_->stream().rest();
     while (controls_.paused()) {
       screen_->show(machine.display(), true);
       SDL_Event event;

@@ -2,9 +2,11 @@
 // (xdotool): a pause stops the emulated clock and a recording made across it replays the same
 // headless; Alt+Enter toggles full screen with no Enter for the game; a key remapped in the
 // settings file reaches the game as its PC key; a change made in play is written back into the
-// file, keeping the player's lines.
+// file, keeping the player's lines; the volume scales what the sound card plays (heard through
+// SDL's disk driver) and never the --wav file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -218,6 +220,58 @@ TEST_F(PlayerControlsXvfb, AltEnterTogglesFullScreenAndARemappedKeyPlaysAsItsPcK
   EXPECT_EQ(read_text(settings_file()),
             "# mine\n[window]\nzoom = 2\npause_on_focus_loss = no\nfullscreen = no\n[keys]\n"
             "z = space\n");
+}
+
+std::vector<int16_t> read_samples(const fs::path& path, size_t skip_bytes) {
+  const std::string bytes = read_text(path);
+  std::vector<int16_t> samples;
+  for (size_t i = skip_bytes; i + 1 < bytes.size(); i += 2) {
+    samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                           static_cast<uint8_t>(bytes[i + 1]) << 8));
+  }
+  return samples;
+}
+
+TEST_F(PlayerControlsXvfb, TheVolumeScalesTheSoundCardAndNeverTheWav) {
+#ifdef PK_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizers slow the game's thread off real time";
+#endif
+  std::ofstream(path("walk.keys")) << "500 down enter\n550 up enter\n1500 down right\n";
+  const std::vector<std::string> script = {binary_,           "--data",  data_, "--keys",
+                                           path("walk.keys"), "--until", "6000"};
+  std::vector<std::string> window = script;
+  window.insert(window.end(), {"--scale", "1", "--volume", "50", "--wav", path("window.wav")});
+  EXPECT_EQ(run(window,
+                environment_with({"DISPLAY=" + server_->display(), "SDL_VIDEODRIVER=x11",
+                                  "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=disk",
+                                  "SDL_DISKAUDIOFILE=" + path("heard.raw").string(),
+                                  "XDG_CONFIG_HOME=" + path("config").string()}),
+                path("window.log")),
+            3)
+      << read_text(path("window.log"));
+  std::vector<std::string> headless = script;
+  headless.insert(headless.end(), {"--headless", "--wav", path("expected.wav")});
+  ASSERT_EQ(run(headless, environment_with({}), path("headless.log")), 3)
+      << read_text(path("headless.log"));
+
+  // --wav is the speaker itself, whatever the volume.
+  EXPECT_TRUE(read_text(path("window.wav")) == read_text(path("expected.wav")));
+  // The sound card hears it at a quarter of the amplitude (50 % on the square law). The
+  // peaks are compared, not every sample: a machine busy with other tests may leave the device
+  // short for a moment, which cuts a stretch but changes no level.
+  const std::vector<int16_t> expected = read_samples(path("expected.wav"), 44);
+  const std::vector<int16_t> heard = read_samples(path("heard.raw"), 0);
+  const auto peak = [](const std::vector<int16_t>& samples) {
+    int most = 0;
+    for (const int16_t sample : samples) most = std::max(most, std::abs(int{sample}));
+    return most;
+  };
+  const auto sounding = [](const std::vector<int16_t>& samples) {
+    return std::count_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+  };
+  ASSERT_GT(peak(expected), 10000) << "the script makes no touches";
+  EXPECT_NEAR(static_cast<double>(peak(heard)) / peak(expected), 0.25, 0.005);
+  EXPECT_GT(sounding(heard), sounding(expected) * 8 / 10) << "the sound card heard too little";
 }
 
 }  // namespace
