@@ -75,11 +75,21 @@ class PlayerControlsXvfb : public ::testing::Test {
 
   // The game in a 320x240 window with the software renderer (no OpenGL driver to leak under
   // the sanitizers), its settings and pictures in the test's folder, ending at `until_ms`.
-  std::unique_ptr<Child> start_game(int until_ms) const {
+  std::unique_ptr<Child> start_game(int until_ms, std::vector<std::string> more = {}) const {
+    std::vector<std::string> args = {binary_,
+                                     "--data",
+                                     data_,
+                                     "--scale",
+                                     "1",
+                                     "--trace",
+                                     path("trace.jsonl").string(),
+                                     "--record",
+                                     path("record.txt").string(),
+                                     "--until",
+                                     std::to_string(until_ms)};
+    args.insert(args.end(), more.begin(), more.end());
     return std::make_unique<Child>(
-        std::vector<std::string>{binary_, "--data", data_, "--scale", "1", "--trace",
-                                 path("trace.jsonl").string(), "--record",
-                                 path("record.txt").string(), "--until", std::to_string(until_ms)},
+        args,
         environment_with(
             {"DISPLAY=" + server_->display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
              "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
@@ -154,14 +164,18 @@ class PlayerControlsXvfb : public ::testing::Test {
 
 TEST_F(PlayerControlsXvfb, APauseStopsTheClockAndItsRecordingReplaysHeadless) {
   constexpr int kUntil = 6000;
-  auto game = start_game(kUntil);
+  std::ofstream(settings_file()) << "[screenshots]\nwindow_size = yes\n";
+  fs::create_directories(path("capture"));
+  auto game = start_game(kUntil, {"--capture", path("capture").string()});
   ASSERT_TRUE(game->started());
   focus_window();
   type("g");  // ends the title's key wait
   const Clock::time_point before = Clock::now();
   std::this_thread::sleep_for(200ms);
   type("Pause");
-  std::this_thread::sleep_for(2000ms);
+  std::this_thread::sleep_for(1000ms);
+  type("F12");  // the picture under PAUSED
+  std::this_thread::sleep_for(1000ms);
   type("h");  // pressed while paused: never reaches the game
   type("Pause");
   std::this_thread::sleep_for(200ms);
@@ -187,6 +201,27 @@ TEST_F(PlayerControlsXvfb, APauseStopsTheClockAndItsRecordingReplaysHeadless) {
                environment_with({}), path("replay.log"));
   ASSERT_EQ(replay.wait_for(20000ms), 3) << read_text(path("replay.log"));
   EXPECT_TRUE(read_text(path("replay.jsonl")) == trace) << "the replay's trace differs";
+
+  // The screenshot taken in the pause is the game's own picture, byte for byte the capture of
+  // that moment, without the host's PAUSED; it went to the data folder (this HOME has no
+  // pictures folder), with a copy at the window's 320x240 beside it.
+  const fs::path shots = path(".local/share/palette-knight/screenshots");
+  const std::string shot = read_text(shots / "palette-knight-0000.png");
+  ASSERT_FALSE(shot.empty()) << read_text(path("game.log"));
+  bool captured = false;
+  for (const auto& entry : fs::directory_iterator(path("capture"))) {
+    captured = captured || read_text(entry.path()) == shot;
+  }
+  EXPECT_TRUE(captured) << "the screenshot is no picture the game showed";
+  const std::optional<RgbImage> copy = read_png(shots / "palette-knight-0000-window.png");
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->width, 320);
+  EXPECT_EQ(copy->height, 240);
+  EXPECT_NE(read_text(path("game.log"))
+                .find("palette-knight: wrote " + (shots / "palette-knight-0000.png").string() +
+                      " and " + (shots / "palette-knight-0000-window.png").string() + "\n"),
+            std::string::npos)
+      << read_text(path("game.log"));
 }
 
 TEST_F(PlayerControlsXvfb, AltEnterTogglesFullScreenAndARemappedKeyPlaysAsItsPcKey) {
