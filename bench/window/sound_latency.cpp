@@ -118,7 +118,10 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    std::unique_ptr<vpc::Host> host = vpc::make_window_host(vpc::WindowOptions{1, false, false});
+    vpc::WindowOptions options;
+    options.scale = 1;
+    options.aspect = false;
+    std::unique_ptr<vpc::Host> host = vpc::make_window_host(options);
     vpc::Machine machine(".", host.get());
     const std::unique_ptr<vpc::MachineObserver> wav = vpc::make_wav_writer(dir / "expected.wav");
     machine.add_observer(wav.get());

@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
   PaceLog log(end);
   int status = 0;
   {
-    std::unique_ptr<vpc::Host> host = vpc::make_window_host(vpc::WindowOptions{scale, false, true});
+    vpc::WindowOptions options;
+    options.scale = scale;
+    std::unique_ptr<vpc::Host> host = vpc::make_window_host(options);
     vpc::Machine machine(argv[3], host.get());
     machine.add_observer(&log);
     machine.set_until(end + vpc::kRefreshTicks);
