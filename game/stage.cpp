@@ -19,7 +19,7 @@ constexpr int16_t kLastTestedSlot = 4;
 
 // The handler is installed first, so keys pressed while the pictures load already count. The
 // screen is not cleared: it shows what it showed before in the new picture's colours.
-static void set_up_stage(StageState& stage, const char* picture_name) {
+void set_up_stage(StageState& stage, const char* picture_name) {
   start_hero(stage);
   start_monsters(stage);
   start_energy(stage);

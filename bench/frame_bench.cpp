@@ -1,0 +1,104 @@
+// The game's own stage frame, run_frame with all its steps and both page copies, on the
+// generated data ($PK_DATA_DIR, else build/data): a frame with the monster on the screen and
+// no contact, and a hit frame with its energy text and effect. Each iteration starts from the
+// same saved stage state, so every iteration is the same frame. The frame's waits pass no
+// real time (there is no host to pace them); their bookkeeping is part of the figure.
+// Beside them, the yardstick: the two plain 64000-byte copies a frame needs.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "game/stage.h"
+#include "input/keyboard.h"
+#include "machine/machine.h"
+#include "video/pages.h"
+#include "video/sprite_bank.h"
+#include "video/video_mode.h"
+
+namespace {
+
+std::filesystem::path data_dir() {
+  const char* dir = std::getenv("PK_DATA_DIR");
+  return dir != nullptr ? dir : "build/data";
+}
+
+// Stage one set up as the program does it, and two saved states found by playing it with no
+// key pressed until the monster first touches the hero.
+class StageOne {
+ public:
+  StageOne() : machine_(data_dir()), scope_(machine_) {
+    set_video_mode(kModeGraphics);
+    load_hero_sprites();
+    load_monster_sprites();
+    set_up_stage(stage_, "stage.pcx");
+    std::vector<StageState> before;
+    for (int frame = 0; frame < 2000 && !hit_; frame++) {
+      before.push_back(stage_);
+      if (!run_frame(stage_)) break;
+      if (stage_.hit_slot != 0) hit_ = before.back();
+    }
+    // Two frames before the first contact the monster is on the screen, close to the hero.
+    if (hit_ && before.size() >= 3) walk_ = before[before.size() - 3];
+  }
+  ~StageOne() {
+    release_pages();
+    restore_keyboard();
+    release_sprites();
+  }
+
+  std::optional<StageState> walk_;
+  std::optional<StageState> hit_;
+
+ private:
+  vpc::Machine machine_;
+  vpc::MachineScope scope_;
+  StageState stage_{};
+};
+
+void run_saved_frame(benchmark::State& state, bool hit) {
+  StageOne one;
+  const std::optional<StageState>& saved = hit ? one.hit_ : one.walk_;
+  if (!saved) {
+    state.SkipWithError("no contact found in stage one (is PK_DATA_DIR the generated data?)");
+    return;
+  }
+  StageState stage = *saved;
+  run_frame(stage);
+  if ((stage.hit_slot != 0) != hit) {
+    state.SkipWithError("the saved frame does not replay as the same frame");
+    return;
+  }
+  for (auto _ : state) {
+    stage = *saved;
+    benchmark::DoNotOptimize(run_frame(stage));
+    benchmark::DoNotOptimize(pages[kScreenPage][32000]);
+  }
+}
+
+void BM_StageFrame(benchmark::State& state) {
+  run_saved_frame(state, false);
+}
+BENCHMARK(BM_StageFrame);
+
+void BM_StageHitFrame(benchmark::State& state) {
+  run_saved_frame(state, true);
+}
+BENCHMARK(BM_StageHitFrame);
+
+// The same two copies as a frame's, by std::memcpy: back page to screen, background to back.
+void BM_TwoPageMemcpy(benchmark::State& state) {
+  std::vector<uint8_t> screen(kPageBytes), back(kPageBytes, 1), background(kPageBytes, 2);
+  for (auto _ : state) {
+    std::memcpy(screen.data(), back.data(), kPageBytes);
+    std::memcpy(back.data(), background.data(), kPageBytes);
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::DoNotOptimize(back.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TwoPageMemcpy);
+
+}  // namespace
