@@ -8,17 +8,15 @@
 
 Page pages[4];
 
-// 32000 16-bit words, first to last, as REP MOVSW moves them.
-static void move_words(uint8_t* destination, const uint8_t* source) {
-  for (int i = 0; i < kPageBytes; i += 2) {
-    uint16_t w;
-    std::memcpy(&w, source + i, 2);
-    std::memcpy(destination + i, &w, 2);
-  }
+// The whole page in one block move, as REP MOVSW moves its 32000 words. Source and
+// destination never overlap, so the order of the moves cannot show and the library's block
+// copy gives the same bytes at the speed of the memory.
+static void move_page(uint8_t* destination, const uint8_t* source) {
+  std::memcpy(destination, source, kPageBytes);
 }
 
 void show_buffer(const uint8_t* buffer) {
-  move_words(video_memory(), buffer);
+  move_page(video_memory(), buffer);
 }
 
 void create_pages() {
@@ -39,7 +37,7 @@ void release_pages() {
 }
 
 void copy_page(Page destination, const uint8_t* source) {
-  move_words(destination, source);
+  move_page(destination, source);
 }
 
 // Show the finished back page, then give the back page a clean copy of the stage picture.
