@@ -44,22 +44,19 @@ void place_sprite(int16_t slot, int16_t sprite, int16_t x, int16_t y) {
                 pages[kBackPage]);
 }
 
-// Walks both buffers forwards; at each row end it steps to the same column of the next row.
+// Walks both buffers forwards, a row at a time; each row starts 320 bytes further in the page
+// and w bytes further in the sprite. A page byte under a 0 is written back as it was, so a row
+// is one pass without a branch, which the compiler can do many bytes at a time.
 void blit_sprite(int16_t sprite, int16_t first_col, int16_t first_row, int16_t last_col,
                  int16_t last_row, const uint8_t* pixels, int16_t x, int16_t y, uint8_t* page) {
   int cols = last_col - first_col + 1;
   int rows = last_row - first_row + 1;
   int w = sprite_sizes[sprite].width;
-  int s = w * first_row + first_col;
-  int d = kScreenWidth * y + x;
+  const uint8_t* s = pixels + w * first_row + first_col;
+  uint8_t* d = page + kScreenWidth * y + x;
   for (int row = 0; row < rows; row++) {
-    for (int col = 0; col < cols; col++) {
-      uint8_t b = pixels[s];
-      if (b != 0) page[d] = b;
-      s++;
-      d++;
-    }
-    d += kScreenWidth - cols;
-    s += w - cols;
+    for (int col = 0; col < cols; col++) d[col] = s[col] != 0 ? s[col] : d[col];
+    s += w;
+    d += kScreenWidth;
   }
 }
