@@ -17,6 +17,35 @@ static int16_t header_word(const PcxHeader& header, int offset) {
   return word(header.bytes[offset] | header.bytes[offset + 1] << 8);
 }
 
+// The run-length pixel stream, read a byte at a time, into rows 0 to last_row of target.
+// Runs are not cut at a row end: they spill into the next row, whose own values follow.
+// The row ends only after a whole code. Past the end of the file read_byte gives -1, whose
+// low byte 255 is a run of 63 pixels of colour 255. A row ends once col passes last_col, so
+// col stays below 320 + 64 and row below 201: index never wraps, and a run is stored as one
+// block fill that only the end of the target can cut.
+static void decode_pixels(FileHandle file, uint8_t* target, int16_t last_col, int16_t last_row) {
+  int16_t col = 0;
+  int16_t row = 0;
+  do {
+    uint8_t code = static_cast<uint8_t>(read_byte(file));
+    int index = kScreenWidth * row + col;
+    if ((code & 0xC0) == 0xC0) {
+      int count = code & 0x3F;
+      uint8_t value = static_cast<uint8_t>(read_byte(file));
+      int end = index + count > kPageBytes ? kPageBytes : index + count;
+      while (index < end) target[index++] = value;
+      col = add16(col, static_cast<int16_t>(count));
+    } else {
+      if (index < kPageBytes) target[index] = code;
+      col = add16(col, 1);
+    }
+    if (col > last_col) {
+      col = 0;
+      row = add16(row, 1);
+    }
+  } while (row <= last_row);
+}
+
 // Decodes the named picture into target and leaves the file open for the caller to close.
 static FileHandle decode_picture(const char* name, uint8_t* target, PcxHeader& header) {
   FileHandle file = open_file(name, "rb");
@@ -35,30 +64,7 @@ static FileHandle decode_picture(const char* name, uint8_t* target, PcxHeader& h
   int16_t y_max = header_word(header, 10);
   int16_t last_col = x_max > 319 ? int16_t{320} : x_max;
   int16_t last_row = y_max > 199 ? int16_t{199} : y_max;
-
-  // Runs are not cut at a row end: they spill into the next row, whose own values follow.
-  // The row ends only after a whole code. Past the end of the file read_byte gives -1, whose
-  // low byte 255 is a run of 63 pixels of colour 255.
-  int16_t col = 0;
-  int16_t row = 0;
-  do {
-    uint8_t code = static_cast<uint8_t>(read_byte(file));
-    int count = 1;
-    uint8_t value = code;
-    if ((code & 0xC0) == 0xC0) {
-      count = code & 0x3F;
-      value = static_cast<uint8_t>(read_byte(file));
-    }
-    for (int i = 0; i < count; i++) {
-      int index = kScreenWidth * row + col;
-      if (index >= 0 && index < kPageBytes) target[index] = value;
-      col = add16(col, 1);
-    }
-    if (col > last_col) {
-      col = 0;
-      row = add16(row, 1);
-    }
-  } while (row <= last_row);
+  decode_pixels(file, target, last_col, last_row);
   return file;
 }
 
