@@ -1,8 +1,12 @@
-// Decoding a 320x200 PCX picture into a page: the stage set-up's two picture loads.
+// Decoding a 320x200 PCX picture into a page: the stage set-up's two picture loads, on a
+// made-up stage-like picture and on the game's own pictures ($PK_DATA_DIR, else build/data),
+// the files bench/run also gives Pillow. Each load opens the file, reads and uploads the
+// palette and decodes the pixel stream, as Pillow's open and load do.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,5 +72,27 @@ void BM_DecodePictureToPage(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DecodePictureToPage);
+
+void BM_DecodeGamePicture(benchmark::State& state, const char* name) {
+  const char* data = std::getenv("PK_DATA_DIR");
+  vpc::Machine machine(data != nullptr ? data : "build/data");
+  vpc::MachineScope scope(machine);
+  create_pages();
+  try {
+    load_picture_to_page(name, kBackPage);
+  } catch (const vpc::MachineStop& stop) {
+    state.SkipWithError(stop.message.c_str());
+  }
+  for (auto _ : state) {
+    load_picture_to_page(name, kBackPage);
+    benchmark::DoNotOptimize(pages[kBackPage][0]);
+  }
+  release_pages();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPageBytes);
+}
+
+BENCHMARK_CAPTURE(BM_DecodeGamePicture, stage, "stage.pcx");
+BENCHMARK_CAPTURE(BM_DecodeGamePicture, stage1, "stage1.pcx");
+BENCHMARK_CAPTURE(BM_DecodeGamePicture, logo, "logo.pcx");
 
 }  // namespace
