@@ -1,5 +1,5 @@
 // The capture writer: keeps the last picture it wrote and writes a refresh only when it shows
-// something new.
+// something new. The PNG files are encoded and written by a few worker threads.
 #include "recorders/capture.h"
 
 #include <fmt/format.h>
@@ -14,15 +14,22 @@
 #include <stdexcept>
 
 #include "machine/screen.h"
-#include "recorders/png_writer.h"
+#include "picture_queue.h"
 
 namespace vpc {
 namespace {
 
+// Enough workers to keep up with a headless run, leaving a core to the game.
+unsigned worker_count() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+}
+
 class CaptureWriter final : public MachineObserver {
  public:
   // The folder is made (if missing) and tried with a file of its own before the run starts.
-  explicit CaptureWriter(std::filesystem::path folder) : folder_(std::move(folder)) {
+  explicit CaptureWriter(std::filesystem::path folder)
+      : folder_(std::move(folder)), queue_(worker_count()) {
     std::error_code error;
     if (std::filesystem::exists(folder_, error) && !std::filesystem::is_directory(folder_, error)) {
       throw std::runtime_error(fmt::format("{}: not a folder", folder_.string()));
@@ -52,11 +59,21 @@ class CaptureWriter final : public MachineObserver {
     std::copy(display.dac.begin(), display.dac.end(), dac_.begin());
     const std::string name = fmt::format("{:06}-{:08}.png", written_, t / kTicksPerMs);
     try {
-      write_indexed_png(folder_ / name, pixels_, kScreenWidth, kScreenHeight, dac_);
+      queue_.submit(
+          std::make_unique<CapturedPicture>(CapturedPicture{folder_ / name, pixels_, dac_}));
     } catch (const std::runtime_error& fault) {
       throw MachineStop(ExitStatus::kWriteFailed, fault.what());
     }
     ++written_;
+  }
+
+  // The pictures still queued are written before the run's status is settled.
+  void on_end(Ticks /*t*/) override {
+    try {
+      queue_.finish();
+    } catch (const std::runtime_error& fault) {
+      throw MachineStop(ExitStatus::kWriteFailed, fault.what());
+    }
   }
 
  private:
@@ -64,6 +81,7 @@ class CaptureWriter final : public MachineObserver {
   int64_t written_ = 0;
   std::array<uint8_t, kVideoMemoryBytes> pixels_{};
   std::array<uint8_t, kDacBytes> dac_{};
+  PictureQueue queue_;
 };
 
 }  // namespace

@@ -54,7 +54,10 @@ void write_indexed_png(const std::filesystem::path& path, std::span<const uint8_
     palette.entries[i].blue = dac_to_8bit(dac[3 * i + 2]);
   }
 
-  int error = spng_set_png_file(png.get(), file.get());
+  // Level 1 of zlib: a quarter of the default's time for files about a quarter larger; the
+  // pictures are the same. (libspng already leaves indexed rows unfiltered.)
+  int error = spng_set_option(png.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
+  if (error == 0) error = spng_set_png_file(png.get(), file.get());
   if (error == 0) error = spng_set_ihdr(png.get(), &header);
   if (error == 0) error = spng_set_plte(png.get(), &palette);
   if (error == 0) {
