@@ -73,7 +73,7 @@ bless: build
 	-git diff --stat -- tests/golden
 
 bench: build
-	build/bench/pk_bench
+	/usr/bin/python3 bench/run.py build
 
 art-preview: build
 	cmake --build --preset default --target art-preview

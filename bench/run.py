@@ -1,0 +1,172 @@
+#!/usr/bin/python3
+"""Palette Knight's speed in one table: what is measured, how, the figure, its target, pass.
+
+Usage: bench/run.py BUILD_DIR   (`make bench`)
+
+Google Benchmark figures are medians of repetitions of CPU time; whole-process figures are
+medians of several runs of the real binary. The picture decoder is compared with Pillow
+decoding the same file in this one Python process, the two measured in turns. The table is
+printed as Markdown, so it can go into bench/README.md as it stands.
+"""
+
+import json
+import os
+import resource
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+PICTURES = ["stage.pcx", "stage1.pcx", "logo.pcx"]
+DEMO = Path(__file__).resolve().parent.parent / "demos" / "demo.keys"
+LONG_RUN_MS = 1_000_000
+
+
+def google_benchmarks(bench, data, pattern, repetitions=9):
+    """Median CPU time in ns of each benchmark matching pattern."""
+    out = subprocess.run(
+        [str(bench), f"--benchmark_filter={pattern}", f"--benchmark_repetitions={repetitions}",
+         "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
+        env={**os.environ, "PK_DATA_DIR": str(data)}, check=True, capture_output=True, text=True)
+    medians = {}
+    for b in json.loads(out.stdout)["benchmarks"]:
+        if b.get("error_occurred"):
+            raise SystemExit(f"{b['name']}: {b.get('error_message')}")
+        if b.get("aggregate_name") == "median":
+            scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+            medians[b["run_name"]] = b["cpu_time"] * scale
+    return medians
+
+
+def pillow_decode_ns(path, seconds=0.3):
+    """CPU time of Image.open + load of one file, as the benchmarks give theirs: the median of
+    a few bursts."""
+    from PIL import Image
+
+    bursts = []
+    for _ in range(5):
+        n = 0
+        start = time.process_time()
+        while time.process_time() - start < seconds / 5:
+            Image.open(path).load()  # load closes the file it opened
+            n += 1
+        bursts.append((time.process_time() - start) / n * 1e9)
+    return statistics.median(bursts)
+
+
+def run_binary(args):
+    """Wall seconds, CPU seconds (user + system) and exit status of one run."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    status = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu, status
+
+
+def long_script(path):
+    """1000 s of play in the stages: walk both ways, attack, jump, and a bonus now and then."""
+    lines = ["500 down enter", "550 up enter"]
+    cycle = [(0, "down right"), (400, "up right"), (500, "down left"), (900, "up left"),
+             (1000, "down space"), (1100, "up space"), (1300, "down alt"), (1350, "up alt"),
+             (1500, "down g"), (1550, "up g")]
+    for start in range(1500, LONG_RUN_MS, 2000):
+        lines += [f"{start + dt} {event}" for dt, event in cycle]
+    path.write_text("\n".join(lines) + "\n")
+
+
+def trace_of(game, data, keys, folder, until=None):
+    trace = folder / "trace.jsonl"
+    args = [str(game), "--headless", "--data", str(data), "--keys", str(keys), "--trace", str(trace)]
+    if until:
+        args += ["--until", str(until)]
+    subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return [json.loads(line) for line in trace.read_text().splitlines()]
+
+
+def median_run(args, runs=7, before_each=None):
+    results = []
+    for _ in range(runs):
+        if before_each:
+            before_each()
+        results.append(run_binary(args))
+    return (statistics.median(r[0] for r in results), statistics.median(r[1] for r in results),
+            results[0][2])
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__)
+    build = Path(sys.argv[1]).resolve()
+    bench, game, data = build / "bench" / "pk_bench", build / "palette-knight", build / "data"
+    rows = []
+
+    def row(what, how, figure, target, passed):
+        rows.append((what, how, figure, target, "-" if passed is None else ("yes" if passed else "NO")))
+
+    g = google_benchmarks(bench, data, "BM_StageFrame$|BM_StageHitFrame$|BM_TwoPageMemcpy$|"
+                          "BM_PlaceSprite")
+    copies = g["BM_TwoPageMemcpy"]
+    row("stage frame", "BM_StageFrame: run_frame, monster on screen, both page copies",
+        f"{g['BM_StageFrame'] / 1e3:.2f} us = {g['BM_StageFrame'] / copies:.2f}x the copies",
+        f"<= 2x two 64000-byte memcpy ({copies / 1e3:.2f} us, same run)",
+        g["BM_StageFrame"] <= 2 * copies)
+    row("hit frame", "BM_StageHitFrame: run_frame with the energy text and the effect",
+        f"{g['BM_StageHitFrame'] / 1e3:.2f} us = {g['BM_StageHitFrame'] / copies:.2f}x the copies",
+        "<= 2x the copies", g["BM_StageHitFrame"] <= 2 * copies)
+    row("sprite placement", "BM_PlaceSprite/100/80: a 48x48 sprite on the screen",
+        f"{g['BM_PlaceSprite/100/80'] / 1e3:.3f} us", "", None)
+
+    for name in PICTURES:
+        ours, theirs = [], []
+        for _ in range(3):  # in turns, so that a busy machine slows both alike
+            ours.append(google_benchmarks(bench, data, f"BM_DecodeGamePicture/{name[:-4]}$", 5)
+                        [f"BM_DecodeGamePicture/{name[:-4]}"])
+            theirs.append(pillow_decode_ns(data / name))
+        o, t = statistics.median(ours), statistics.median(theirs)
+        row(f"PCX decode {name}", "load_picture_to_page vs Pillow open+load, same file",
+            f"{o / 1e3:.1f} us vs {t / 1e3:.1f} us: {t / o:.2f}x Pillow", ">= 1x Pillow", o <= t)
+
+    with tempfile.TemporaryDirectory(prefix="pk-bench-") as tmp:
+        folder = Path(tmp)
+        keys = folder / "long.keys"
+        long_script(keys)
+        frames = sum(1 for e in trace_of(game, data, keys, folder, LONG_RUN_MS)
+                     if e["ev"] == "wait" and e["ms"] == 50)
+        wall, cpu, status = median_run([str(game), "--headless", "--data", str(data), "--keys",
+                                        str(keys), "--until", str(LONG_RUN_MS)], runs=5)
+        row("headless 1000 s", f"--until 1000000 with play ({frames} frames, status {status}), "
+            "CPU time of the process", f"{frames / cpu:,.0f} frames per CPU second",
+            ">= 100,000", status == 3 and frames / cpu >= 100_000)
+
+        demo_ms = trace_of(game, data, DEMO, folder)[-1]["t"]
+        wall, cpu, status = median_run([str(game), "--headless", "--data", str(data), "--keys",
+                                        str(DEMO)])
+        row("demo", f"demos/demo.keys, {demo_ms / 1000:.2f} s emulated, wall time",
+            f"{demo_ms / 1000 / wall:,.0f}x real time", "", None)
+        capture = folder / "capture"
+
+        def empty_capture():
+            subprocess.run(["rm", "-rf", str(capture)], check=True)
+
+        wall, cpu, status = median_run([str(game), "--headless", "--data", str(data), "--keys",
+                                        str(DEMO), "--capture", str(capture)],
+                                       before_each=empty_capture)
+        pictures = len(list(capture.glob("*.png")))
+        row("demo with --capture", f"{pictures} PNGs, wall time (CPU {cpu * 1000:.0f} ms)",
+            f"{demo_ms / 1000 / wall:,.0f}x real time", ">= 300x",
+            status == 0 and demo_ms / 1000 / wall >= 300)
+
+    header = ("what", "how measured", "figure", "target", "pass")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for r in rows:
+        print("| " + " | ".join(r) + " |")
+    return 0 if all(r[4] != "NO" for r in rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
