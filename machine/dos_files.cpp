@@ -118,7 +118,14 @@ size_t DosFiles::read_at(DosFile& f, void* buffer, size_t bytes) {
   return count;
 }
 
+void settle_read_stream() {
+  if (DosFile* f = read_stream.file)
+    f->position = f->window_start + (read_stream.next - f->window.data());
+  read_stream = {};
+}
+
 size_t DosFiles::read(void* buffer, size_t bytes, FileHandle file, bool required) {
+  settle_read_stream();
   if (file == nullptr && !required) {
     std::fill_n(static_cast<uint8_t*>(buffer), bytes, uint8_t{0});
     return 0;
@@ -143,6 +150,7 @@ size_t DosFiles::read(void* buffer, size_t bytes, FileHandle file, bool required
 }
 
 void DosFiles::seek(FileHandle file, int32_t offset, int origin) {
+  settle_read_stream();
   DosFile& f = checked(file);
   int64_t target;
   switch (origin) {
@@ -165,6 +173,7 @@ void DosFiles::seek(FileHandle file, int32_t offset, int origin) {
 }
 
 int DosFiles::read_byte(FileHandle file) {
+  settle_read_stream();
   DosFile& f = checked(file);
   const int64_t in_window = f.position - f.window_start;
   if (in_window < 0 || in_window >= static_cast<int64_t>(f.window.size())) {
@@ -173,7 +182,9 @@ int DosFiles::read_byte(FileHandle file) {
     f.window_start = f.position;
     if (f.window.empty()) return -1;
   }
-  return f.window[static_cast<size_t>(f.position++ - f.window_start)];
+  const uint8_t* next = f.window.data() + (f.position - f.window_start);
+  read_stream = {&f, next + 1, f.window.data() + f.window.size()};
+  return *next;
 }
 
 void DosFiles::require_size(FileHandle file, int32_t min_bytes) {
@@ -186,8 +197,14 @@ void DosFiles::require_size(FileHandle file, int32_t min_bytes) {
 
 void DosFiles::close(FileHandle file) {
   if (file == nullptr) return;
+  settle_read_stream();
   checked(file);
   open_.erase(file);
+}
+
+void DosFiles::close_all() {
+  settle_read_stream();
+  open_.clear();
 }
 
 }  // namespace vpc

@@ -44,6 +44,9 @@ struct DosFile {
 
 namespace vpc {
 
+// Gives the position that read_stream has reached back to its file and empties the stream.
+void settle_read_stream();
+
 class DosFiles {
  public:
   explicit DosFiles(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {}
@@ -56,10 +59,15 @@ class DosFiles {
   // the buffer with 0.
   size_t read(void* buffer, size_t bytes, FileHandle file, bool required);
   void seek(FileHandle file, int32_t offset, int origin);
+  // The next byte, -1 at the end; the rest of the window then waits in read_stream
+  // (services.h), and the file's position stays behind until settle_read_stream.
   int read_byte(FileHandle file);
   void require_size(FileHandle file, int32_t min_bytes);
   void close(FileHandle file);  // nullptr is no file: nothing to close
-  void close_all() { open_.clear(); }
+  void close_all();
+  ~DosFiles() { close_all(); }
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
 
  private:
   DosFile& checked(FileHandle file);

@@ -106,10 +106,13 @@ int Machine::shutdown(int status, std::vector<std::string>* messages) noexcept {
   return status;
 }
 
+// read_stream holds bytes of the current machine's files only.
 MachineScope::MachineScope(Machine& machine) : previous_(current) {
+  settle_read_stream();
   current = &machine;
 }
 MachineScope::~MachineScope() {
+  settle_read_stream();
   current = previous_;
 }
 

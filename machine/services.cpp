@@ -42,7 +42,7 @@ void seek_file(FileHandle file, int32_t offset, int origin) {
   current_machine().seek(file, offset, origin);
 }
 
-int read_byte(FileHandle file) {
+int refill_read_stream(FileHandle file) {
   return current_machine().read_byte(file);
 }
 void close_file(FileHandle file) {

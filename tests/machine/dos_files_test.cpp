@@ -93,6 +93,30 @@ TEST_F(DosFiles, ReadByteAcrossItsReadAheadAndAfterSeeks) {
   close_file(file);
 }
 
+// read_byte keeps the rest of its window at hand for the file read last; each file and each
+// machine still goes on from its own position.
+TEST_F(DosFiles, ReadByteAlternatingBetweenFilesAndMachines) {
+  testing::ScratchFolder other_folder;
+  testing::write_file(other_folder / "abc.bin", "xyz");
+  Machine other{other_folder.path()};
+  const MachineScope scope(machine);
+  FileHandle a = open_file("abc.bin", "rb");
+  FileHandle b = open_file("abc.bin", "rb");
+  EXPECT_EQ(read_byte(a), 'A');
+  EXPECT_EQ(read_byte(b), 'A');
+  EXPECT_EQ(read_byte(a), 'B');
+  {
+    const MachineScope inner(other);
+    FileHandle x = open_file("abc.bin", "rb");
+    EXPECT_EQ(read_byte(x), 'x');
+    EXPECT_THROW(read_byte(a), MachineStop) << "not a handle of this machine";
+  }
+  EXPECT_EQ(read_byte(a), 'C');
+  EXPECT_EQ(read_byte(b), 'B');
+  close_file(a);
+  close_file(b);
+}
+
 TEST_F(DosFiles, EachFaultStopsTheRunNamingTheFileAndTheFault) {
   struct Case {
     const char* expected_message;
@@ -129,6 +153,17 @@ TEST_F(DosFiles, EachFaultStopsTheRunNamingTheFileAndTheFault) {
          FileHandle f = open_file("abc.bin", "rb");
          close_file(f);
          read_byte(f);
+       }},
+      // read_byte serves the file read last from its buffer: closing it must still end that.
+      {"a file service was given a handle that is not open",
+       [] {
+         FileHandle first = open_file("abc.bin", "rb");
+         FileHandle second = open_file("abc.bin", "rb");
+         read_byte(first);
+         close_file(second);
+         read_byte(first);
+         close_file(first);
+         read_byte(first);
        }},
   };
   for (const Case& c : cases) {

@@ -22,8 +22,23 @@ size_t read_block(void* buffer, size_t size, size_t count, FileHandle file);
 // Moves to offset from the start (origin 0) or the end (origin 2); outside the file ends the
 // program.
 void seek_file(FileHandle file, int32_t offset, int origin);
-// The next byte, or -1 at the end of the file.
-int read_byte(FileHandle file);
+// The next byte, or -1 at the end of the file. Buffered as a C library's getc is: the bytes
+// still to come of the file read last wait in read_stream, and only when it runs dry or
+// another file is read does the call reach the machine, which checks the handle and fills it
+// again. The machine empties the stream before it closes, seeks or block-reads that file and
+// when another machine becomes current, so the stream only ever holds an open file's bytes.
+struct ReadStream {
+  FileHandle file;
+  const uint8_t* next;
+  const uint8_t* end;
+};
+// inline: one object, also where the window module carries its own copy of the machine.
+inline ReadStream read_stream{};
+int refill_read_stream(FileHandle file);
+inline int read_byte(FileHandle file) {
+  if (file == read_stream.file && read_stream.next != read_stream.end) return *read_stream.next++;
+  return refill_read_stream(file);
+}
 // nullptr (an optional file that could not be had) is no file: nothing to close.
 void close_file(FileHandle file);
 
