@@ -93,7 +93,8 @@ TEST(Soak, FortyThousandFramesOfRandomKeysInFlatMemory) {
   while (child.running()) {
     const long kib = resident_kib(child.pid());
     if (kib > 0) samples.push_back(kib);
-    std::this_thread::sleep_for(100ms);
+    // Often enough that the first tenth of a run of a second or two is after start-up.
+    std::this_thread::sleep_for(20ms);
   }
   reader.join();
   const pk_test::ChildEnd end = child.wait_for(1s);
