@@ -16,10 +16,12 @@
 #include "game/data_files.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
+#include "support/text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vpc::testing::read_text;
 using namespace std::chrono_literals;
 
 enum class Damage {
@@ -48,11 +50,6 @@ constexpr DamageCase kDamages[] = {
     {Damage::kFolder, "folder"},
     {Damage::kFifo, "FIFO"},
 };
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;

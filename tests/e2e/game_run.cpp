@@ -1,6 +1,8 @@
 // Running the headless binary and reading its trace and captures back.
 #include "game_run.h"
 
+#include "support/text_files.h"
+
 #include <spng.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <stdexcept>
 
 namespace fs = std::filesystem;
+using vpc::testing::read_text;
 
 namespace e2e {
 namespace {
@@ -24,13 +27,6 @@ std::string env(const char* name) {
 
 std::string shell_quoted(const fs::path& path) {
   return "'" + path.string() + "'";
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The trace's lines are flat objects of numbers and plain strings.

@@ -13,22 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "support/text_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using vpc::testing::read_text;
 
 const char* kAppId = "org.paletteknight.PaletteKnight";
 const int kIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 std::string quoted(const fs::path& path) {
   return "'" + path.string() + "'";
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class Installed : public testing::Test {

@@ -7,7 +7,7 @@
 
 #include "player/screenshot_files.h"
 #include "support/temp_folder.h"
-#include "text_files.h"
+#include "support/text_files.h"
 
 namespace vpc {
 namespace {

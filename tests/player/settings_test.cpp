@@ -9,7 +9,7 @@
 #include "player/settings.h"
 #include "player/settings_writer.h"
 #include "support/temp_folder.h"
-#include "text_files.h"
+#include "support/text_files.h"
 
 namespace vpc {
 namespace {

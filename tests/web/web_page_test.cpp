@@ -19,36 +19,21 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+#include "support/text_files.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using pk_test::TempFolder;
+using vpc::testing::read_text;
 
 std::string env(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? "" : value;
 }
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A folder of its own, unique to this process, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "pk-web-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Runs a program (found on PATH) without a shell; returns its exit status, or -1.
 int run(std::vector<std::string> args) {

@@ -103,11 +103,6 @@ std::optional<int> run(const std::vector<std::string>& argv, const std::vector<s
   return child.wait_for(timeout);
 }
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 RgbImage RgbImage::crop(int x, int y, int w, int h) const {
   RgbImage part{w, h, {}};
   for (int row = y; row < y + h; ++row) {

@@ -19,6 +19,8 @@
 #endif
 #endif
 
+#include "support/text_files.h"
+
 namespace vpc::testing {
 
 namespace fs = std::filesystem;
@@ -54,8 +56,6 @@ class Child {
 
 std::optional<int> run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                        const fs::path& output, std::chrono::milliseconds timeout = 20000ms);
-
-std::string read_text(const fs::path& path);
 
 struct RgbImage {
   int width = 0;

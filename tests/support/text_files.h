@@ -1,4 +1,4 @@
-// Whole files as text, for the player tests' fixtures.
+// Whole files as text, for the tests' fixtures and outputs.
 #pragma once
 #include <filesystem>
 #include <fstream>
