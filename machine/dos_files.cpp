@@ -1,7 +1,9 @@
 // The DOS file services over the data folder. DOS names are not case-sensitive, so a name that
 // is not found as written is looked up again ignoring case. Only regular files are opened (a
 // FIFO would wait for ever, a device read without end), and bytes are read when the game asks
-// for them, so a file's size costs nothing beyond what is read.
+// for them, so a file's size costs nothing beyond what is read. The game opens its sound effect
+// at every hit, as the original does; the few files closed last keep their descriptors, so such
+// an open costs one stat of the path instead of opening the file again.
 #include "dos_files.h"
 
 #include <fcntl.h>
@@ -17,11 +19,22 @@
 #include "machine/machine.h"
 #include "machine/message.h"
 
+FileIdentity FileIdentity::of(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_mode, info.st_uid, info.st_gid, info.st_ctim};
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  return device == other.device && inode == other.inode && mode == other.mode &&
+         owner == other.owner && group == other.group && changed.tv_sec == other.changed.tv_sec &&
+         changed.tv_nsec == other.changed.tv_nsec;
+}
+
 namespace vpc {
 namespace {
 
 constexpr int kSeekFromCurrent = 1;       // DOS provides it; the game never uses it
 constexpr size_t kReadAheadBytes = 4096;  // the window that read_byte reads ahead
+constexpr size_t kKeptFiles = 4;          // closed files whose descriptors stay open
 
 [[noreturn]] void data_fault(const std::string& message) {
   throw MachineStop(ExitStatus::kFault, message);
@@ -39,7 +52,7 @@ const char* kind_of(mode_t mode) {
 // An open regular file, or the fault in the file's own terms.
 struct Opened {
   int fd = -1;
-  int64_t size = 0;
+  struct stat info {};
   bool missing = false;
   std::string fault;
 };
@@ -53,11 +66,10 @@ Opened open_regular(const std::filesystem::path& path) {
     opened.fault = fmt::format("cannot open ({})", std::strerror(errno));
     return opened;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
+  if (::fstat(fd, &opened.info) != 0) {
     opened.fault = fmt::format("cannot open ({})", std::strerror(errno));
-  } else if (!S_ISREG(info.st_mode)) {
-    opened.fault = fmt::format("is {}, not a file", kind_of(info.st_mode));
+  } else if (!S_ISREG(opened.info.st_mode)) {
+    opened.fault = fmt::format("is {}, not a file", kind_of(opened.info.st_mode));
   }
   if (!opened.fault.empty()) {
     ::close(fd);
@@ -65,7 +77,6 @@ Opened open_regular(const std::filesystem::path& path) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   opened.fd = fd;
-  opened.size = info.st_size;
   return opened;
 }
 
@@ -84,17 +95,43 @@ FileHandle DosFiles::open(const std::string& name, bool required) {
     if (!required) return nullptr;
     data_fault(fmt::format("{}: not a plain file name in the data folder", name));
   }
-  const Opened opened = open_regular(find_in_folder(data_dir_, name));
-  if (!opened.fault.empty()) {
-    if (required) data_fault(fmt::format("{}: {}", name, opened.fault));
-    warn_once(name, fmt::format("{}: {}; read as empty", name,
-                                opened.missing ? std::string("missing") : opened.fault));
-    return nullptr;
+  std::unique_ptr<DosFile> file = reopen_kept(name);
+  if (!file) {
+    const std::filesystem::path exact = data_dir_ / name;
+    const std::filesystem::path path = find_in_folder(data_dir_, name);
+    const Opened opened = open_regular(path);
+    if (!opened.fault.empty()) {
+      if (required) data_fault(fmt::format("{}: {}", name, opened.fault));
+      warn_once(name, fmt::format("{}: {}; read as empty", name,
+                                  opened.missing ? std::string("missing") : opened.fault));
+      return nullptr;
+    }
+    file = std::make_unique<DosFile>(name, opened.fd, opened.info);
+    if (path == exact) file->exact_path = exact.string();
   }
-  auto file = std::make_unique<DosFile>(name, opened.fd, opened.size);
   FileHandle handle = file.get();
   open_.emplace(handle, std::move(file));
   return handle;
+}
+
+// The path is looked at as find_in_folder and open would (the name as written, links followed):
+// a file removed, replaced, renamed away or changed in its status since is opened afresh, which
+// then finds it as it is now. Its bytes are always read from the file itself.
+std::unique_ptr<DosFile> DosFiles::reopen_kept(const std::string& name) {
+  const auto found =
+      std::find_if(kept_.rbegin(), kept_.rend(),
+                   [&](const std::unique_ptr<DosFile>& f) { return f->name == name; });
+  if (found == kept_.rend()) return nullptr;
+  std::unique_ptr<DosFile> file = std::move(*found);
+  kept_.erase(std::next(found).base());
+  struct stat info {};
+  if (::stat(file->exact_path.c_str(), &info) != 0 || !(FileIdentity::of(info) == file->identity))
+    return nullptr;
+  file->size = info.st_size;
+  file->position = 0;
+  file->window.clear();
+  file->window_start = 0;
+  return file;
 }
 
 DosFile& DosFiles::checked(FileHandle file) {
@@ -199,12 +236,18 @@ void DosFiles::close(FileHandle file) {
   if (file == nullptr) return;
   settle_read_stream();
   checked(file);
-  open_.erase(file);
+  const auto found = open_.find(file);
+  std::unique_ptr<DosFile> closed = std::move(found->second);
+  open_.erase(found);
+  if (closed->exact_path.empty()) return;
+  if (kept_.size() == kKeptFiles) kept_.erase(kept_.begin());
+  kept_.push_back(std::move(closed));
 }
 
 void DosFiles::close_all() {
   settle_read_stream();
   open_.clear();
+  kept_.clear();
 }
 
 }  // namespace vpc

@@ -1,7 +1,9 @@
 // DOS file reading from the data folder: plain file names only, regular files only, each kept
 // open with its position until it is closed and read only as far as the game asks. Every fault
 // of a required file stops the run with status 1 and a message that names the file; an optional
-// file that cannot be had is warned about once per run and reads as empty.
+// file that cannot be had is warned about once per run and reads as empty. A closed file's
+// descriptor is kept for a while: opened again under the same name, and still the same file
+// with the same attributes, it is used again without the cost of opening.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +12,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "machine/services.h"
 
@@ -30,12 +34,33 @@ class Descriptor {
 
 }  // namespace vpc
 
+// What tells whether a path still leads to the file a descriptor has open, as a fresh open would
+// find it: the same file (device and inode) whose status has not changed since (its ctime moves
+// with every write, rename, link, chmod or chown).
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  timespec changed{};
+  static FileIdentity of(const struct stat& info);
+  bool operator==(const FileIdentity& other) const;
+};
+
 struct DosFile {
-  DosFile(std::string file_name, int fd, int64_t file_size)
-      : name(std::move(file_name)), descriptor(fd), size(file_size) {}
+  DosFile(std::string file_name, int fd, const struct stat& info)
+      : name(std::move(file_name)),
+        descriptor(fd),
+        size(info.st_size),
+        identity(FileIdentity::of(info)) {}
   std::string name;
   vpc::Descriptor descriptor;
   int64_t size;
+  FileIdentity identity;
+  // The path it was opened by when that was the name as written, else empty: only such a file
+  // is kept after its close (one found ignoring case is looked up again as the folder is now).
+  std::string exact_path;
   int64_t position = 0;
   // A window of the file's bytes read ahead for read_byte, starting at window_start.
   std::vector<uint8_t> window;
@@ -71,11 +96,15 @@ class DosFiles {
 
  private:
   DosFile& checked(FileHandle file);
+  // A closed file of that name whose path still leads to it unchanged, ready again; else nullptr.
+  std::unique_ptr<DosFile> reopen_kept(const std::string& name);
   size_t read_at(DosFile& f, void* buffer, size_t bytes);
   void warn_once(const std::string& name, const std::string& message);
 
   std::filesystem::path data_dir_;
   std::map<const DosFile*, std::unique_ptr<DosFile>> open_;
+  // The files closed last, newest at the back, with their descriptors still open.
+  std::vector<std::unique_ptr<DosFile>> kept_;
   std::set<std::string> warned_;
 };
 

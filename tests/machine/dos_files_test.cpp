@@ -180,6 +180,93 @@ TEST_F(DosFiles, EachFaultStopsTheRunNamingTheFileAndTheFault) {
   }
 }
 
+// A closed file's descriptor is kept for the next open of its name; whatever happened to the
+// file in between, that open sees it as a fresh one would, and is traced as every open is.
+TEST(DosFilesOpenedAgain, SeeTheFileAsItIsNow) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path& folder)> change;
+    const char* expected;  // the bytes read at the second open, or its fault's message
+  };
+  const auto replace_with = [](const std::filesystem::path& folder, const char* bytes) {
+    testing::write_file(folder / "new.snd", bytes);
+    std::filesystem::rename(folder / "new.snd", folder / "ok.snd");
+  };
+  const Case cases[] = {
+      {"unchanged", [](const std::filesystem::path&) {}, "first"},
+      {"rewritten in place, same size",
+       [](const std::filesystem::path& folder) { testing::write_file(folder / "ok.snd", "again"); },
+       "again"},
+      {"grown",
+       [](const std::filesystem::path& folder) {
+         testing::write_file(folder / "ok.snd", "first and more");
+       },
+       "first and more"},
+      {"replaced by another file",
+       [&](const std::filesystem::path& f) { replace_with(f, "other"); }, "other"},
+      {"removed", [](const std::filesystem::path& f) { std::filesystem::remove(f / "ok.snd"); },
+       "ok.snd: cannot open (No such file or directory)"},
+      {"renamed to another case",
+       [](const std::filesystem::path& f) { std::filesystem::rename(f / "ok.snd", f / "OK.SND"); },
+       "first"},
+      {"replaced by a folder",
+       [](const std::filesystem::path& f) {
+         std::filesystem::remove(f / "ok.snd");
+         std::filesystem::create_directory(f / "ok.snd");
+       },
+       "ok.snd: is a folder, not a file"},
+      {"replaced by a FIFO",
+       [](const std::filesystem::path& f) {
+         std::filesystem::remove(f / "ok.snd");
+         ASSERT_EQ(::mkfifo((f / "ok.snd").c_str(), 0600), 0);
+       },
+       "ok.snd: is a FIFO, not a file"},
+      {"replaced by a link to another file",
+       [](const std::filesystem::path& f) {
+         testing::write_file(f / "abc.bin", "ABC");
+         std::filesystem::remove(f / "ok.snd");
+         std::filesystem::create_symlink(f / "abc.bin", f / "ok.snd");
+       },
+       "ABC"},
+      {"unchanged, after other files were opened and closed",
+       [](const std::filesystem::path& f) {
+         for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+           testing::write_file(f / name, name);
+           close_file(open_file(name, "rb"));
+         }
+       },
+       "first"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchFolder folder;
+    testing::write_file(folder / "ok.snd", "first");
+    Machine machine{folder.path()};
+    testing::EventLog log;
+    machine.add_observer(&log);
+    const MachineScope scope(machine);
+    const auto read_all = [](FileHandle file) {
+      std::string bytes;
+      for (int byte = read_byte(file); byte >= 0; byte = read_byte(file))
+        bytes += static_cast<char>(byte);
+      return bytes;
+    };
+    FileHandle first = open_file("ok.snd", "rb");
+    EXPECT_EQ(read_all(first), "first");
+    close_file(first);
+    c.change(folder.path());
+    try {
+      FileHandle again = open_file("ok.snd", "rb");
+      EXPECT_EQ(read_all(again), c.expected);
+      EXPECT_EQ(log.lines.back(), "0 open ok.snd");
+      close_file(again);
+      EXPECT_THROW(read_byte(again), MachineStop) << "a closed handle, its descriptor kept";
+    } catch (const MachineStop& stop) {
+      EXPECT_EQ(stop.message, c.expected);
+    }
+  }
+}
+
 TEST_F(DosFiles, AShortRequiredReadLeavesThePositionForTheMessage) {
   const MachineScope scope(machine);
   FileHandle file = open_file("abc.bin", "rb");
