@@ -15,8 +15,20 @@ void load_font() {
 
 // Bit 7 of each row byte is the leftmost pixel; clear bits leave the page as it is. There is
 // no clipping, so a cell past column 319 runs on into the next row, but a pixel whose byte
-// falls outside the page is dropped.
+// falls outside the page is dropped. A cell wholly inside the page, as the game's text always
+// is, needs no test a pixel.
 void draw_glyph(int16_t x, int16_t y, const uint8_t* glyph, uint8_t colour) {
+  int first = kScreenWidth * y + x;
+  int last = first + kScreenWidth * (kGlyphBytes - 1) + 7;
+  if (first >= 0 && last < kPageBytes) {
+    uint8_t* row = pages[kBackPage] + first;
+    for (int i = 0; i < kGlyphBytes; i++, row += kScreenWidth) {
+      for (int j = 0; j < 8; j++) {
+        if (glyph[i] & (0x80 >> j)) row[j] = colour;
+      }
+    }
+    return;
+  }
   for (int i = 0; i < kGlyphBytes; i++) {
     for (int j = 0; j < 8; j++) {
       if (!(glyph[i] & (0x80 >> j))) continue;
