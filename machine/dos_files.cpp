@@ -110,7 +110,7 @@ FileHandle DosFiles::open(const std::string& name, bool required) {
     if (path == exact) file->exact_path = exact.string();
   }
   FileHandle handle = file.get();
-  open_.emplace(handle, std::move(file));
+  open_.push_back(std::move(file));
   return handle;
 }
 
@@ -134,10 +134,16 @@ std::unique_ptr<DosFile> DosFiles::reopen_kept(const std::string& name) {
   return file;
 }
 
-DosFile& DosFiles::checked(FileHandle file) {
-  const auto found = open_.find(file);
+std::vector<std::unique_ptr<DosFile>>::iterator DosFiles::find_open(FileHandle file) {
+  const auto found =
+      std::find_if(open_.begin(), open_.end(),
+                   [&](const std::unique_ptr<DosFile>& f) { return f.get() == file; });
   if (found == open_.end()) data_fault("a file service was given a handle that is not open");
-  return *found->second;
+  return found;
+}
+
+DosFile& DosFiles::checked(FileHandle file) {
+  return **find_open(file);
 }
 
 // Up to `bytes` from the file's position on; fewer only at the end of the file.
@@ -235,9 +241,8 @@ void DosFiles::require_size(FileHandle file, int32_t min_bytes) {
 void DosFiles::close(FileHandle file) {
   if (file == nullptr) return;
   settle_read_stream();
-  checked(file);
-  const auto found = open_.find(file);
-  std::unique_ptr<DosFile> closed = std::move(found->second);
+  const auto found = find_open(file);
+  std::unique_ptr<DosFile> closed = std::move(*found);
   open_.erase(found);
   if (closed->exact_path.empty()) return;
   if (kept_.size() == kKeptFiles) kept_.erase(kept_.begin());

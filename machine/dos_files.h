@@ -7,7 +7,6 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -95,6 +94,8 @@ class DosFiles {
   DosFiles& operator=(const DosFiles&) = delete;
 
  private:
+  // The open file of that handle; a handle that is not open is a fault.
+  std::vector<std::unique_ptr<DosFile>>::iterator find_open(FileHandle file);
   DosFile& checked(FileHandle file);
   // A closed file of that name whose path still leads to it unchanged, ready again; else nullptr.
   std::unique_ptr<DosFile> reopen_kept(const std::string& name);
@@ -102,7 +103,7 @@ class DosFiles {
   void warn_once(const std::string& name, const std::string& message);
 
   std::filesystem::path data_dir_;
-  std::map<const DosFile*, std::unique_ptr<DosFile>> open_;
+  std::vector<std::unique_ptr<DosFile>> open_;  // the game has a few open at a time
   // The files closed last, newest at the back, with their descriptors still open.
   std::vector<std::unique_ptr<DosFile>> kept_;
   std::set<std::string> warned_;
