@@ -19,16 +19,6 @@
 #include "machine/machine.h"
 #include "machine/message.h"
 
-FileIdentity FileIdentity::of(const struct stat& info) {
-  return {info.st_dev, info.st_ino, info.st_mode, info.st_uid, info.st_gid, info.st_ctim};
-}
-
-bool FileIdentity::operator==(const FileIdentity& other) const {
-  return device == other.device && inode == other.inode && mode == other.mode &&
-         owner == other.owner && group == other.group && changed.tv_sec == other.changed.tv_sec &&
-         changed.tv_nsec == other.changed.tv_nsec;
-}
-
 namespace vpc {
 namespace {
 
@@ -81,6 +71,16 @@ Opened open_regular(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+FileIdentity FileIdentity::of(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_mode, info.st_uid, info.st_gid, info.st_ctim};
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  return device == other.device && inode == other.inode && mode == other.mode &&
+         owner == other.owner && group == other.group && changed.tv_sec == other.changed.tv_sec &&
+         changed.tv_nsec == other.changed.tv_nsec;
+}
 
 Descriptor::~Descriptor() {
   if (fd_ >= 0) ::close(fd_);

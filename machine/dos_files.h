@@ -31,11 +31,10 @@ class Descriptor {
   int fd_;
 };
 
-}  // namespace vpc
-
 // What tells whether a path still leads to the file a descriptor has open, as a fresh open would
-// find it: the same file (device and inode) whose status has not changed since (its ctime moves
-// with every write, rename, link, chmod or chown).
+// find it: the same file (device and inode) whose status has not changed since. Its ctime moves
+// with every write, rename, link, chmod or chown, but two changes within one tick of the file
+// clock share a ctime, so the mode and owners are compared as well.
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
@@ -47,16 +46,18 @@ struct FileIdentity {
   bool operator==(const FileIdentity& other) const;
 };
 
+}  // namespace vpc
+
 struct DosFile {
   DosFile(std::string file_name, int fd, const struct stat& info)
       : name(std::move(file_name)),
         descriptor(fd),
         size(info.st_size),
-        identity(FileIdentity::of(info)) {}
+        identity(vpc::FileIdentity::of(info)) {}
   std::string name;
   vpc::Descriptor descriptor;
   int64_t size;
-  FileIdentity identity;
+  vpc::FileIdentity identity;
   // The path it was opened by when that was the name as written, else empty: only such a file
   // is kept after its close (one found ignoring case is looked up again as the folder is now).
   std::string exact_path;
