@@ -147,12 +147,16 @@ TEST_P(XvfbWindow, ShowsTheTitleExactlyAsTheHeadlessCaptureAndQuitsCleanly) {
   ASSERT_TRUE(place) << read_text(dir_ / "game.log") << read_text(dir_ / "xvfb.log");
   EXPECT_EQ(place->w, 320);
   EXPECT_EQ(place->h, 200);
-  // The helm icon, as the window manager reads it.
-  EXPECT_EQ(run({"xprop", "-display", display, "-name", "Palette Knight", "_NET_WM_ICON"},
-                x_env(display), dir_ / "xprop.txt", 5000ms),
-            0);
-  EXPECT_NE(read_text(dir_ / "xprop.txt").find("Icon (64 x 64)"), std::string::npos)
-      << read_text(dir_ / "xprop.txt").substr(0, 200);
+  // The helm icon, as the window manager reads it. The window may be mapped a moment before
+  // its icon is set, so the property is asked for again until it is there.
+  bool has_icon = false;
+  for (const Clock::time_point until = Clock::now() + 5s; !has_icon && Clock::now() < until;) {
+    run({"xprop", "-display", display, "-name", "Palette Knight", "_NET_WM_ICON"}, x_env(display),
+        dir_ / "xprop.txt", 5000ms);
+    has_icon = read_text(dir_ / "xprop.txt").find("Icon (64 x 64)") != std::string::npos;
+    if (!has_icon) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(has_icon) << read_text(dir_ / "xprop.txt").substr(0, 200);
 
   // The title stays up while the game waits for its key: two equal screenshots in a row.
   std::optional<RgbImage> shown;
