@@ -170,15 +170,24 @@ int host_main(int argc, char** argv, void (*entry)(),
   }
   const std::string overlap = vpc::same_file_fault(files);
   if (!overlap.empty()) return report_fault(overlap, vpc::ExitStatus::kBadCommandLine);
+  for (const std::string* output : {&o.trace, &o.record, &o.wav}) {
+    if (output->empty()) continue;
+    const std::string fault = vpc::output_fault(*output);
+    if (!fault.empty()) return report_fault(fault, vpc::ExitStatus::kBadCommandLine);
+  }
 
   // Every output is opened here, before the game starts.
   std::vector<vpc::ScriptedByte> script;
   std::vector<std::unique_ptr<vpc::MachineObserver>> writers;
   try {
     if (!o.keys.empty()) script = vpc::load_key_script(o.keys);
+    // The capture folder first: making it truncates nothing, while the files opened after it
+    // are emptied at once.
+    std::unique_ptr<vpc::MachineObserver> capture;
+    if (!o.capture.empty()) capture = vpc::make_capture_writer(o.capture);
     if (!o.trace.empty()) writers.push_back(vpc::make_trace_writer(o.trace));
     if (!o.record.empty()) writers.push_back(vpc::make_key_recorder(o.record));
-    if (!o.capture.empty()) writers.push_back(vpc::make_capture_writer(o.capture));
+    if (capture) writers.push_back(std::move(capture));
     if (!o.wav.empty()) writers.push_back(vpc::make_wav_writer(o.wav));
   } catch (const std::exception& fault) {
     return report_fault(fault.what(), vpc::ExitStatus::kBadCommandLine);

@@ -2,6 +2,11 @@
 // files not made yet, to the same place.
 #include "file_options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace vpc {
@@ -40,6 +45,27 @@ std::string same_file_fault(const std::vector<NamedFile>& files) {
     }
   }
   return "";
+}
+
+std::string output_fault(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return "";
+  }
+  if (errno == EEXIST) {
+    // Only a plain file is tried: opening and closing a pipe or a device is seen at its other
+    // end (a reader would take the close for the end of the output).
+    std::error_code error;
+    if (!fs::is_regular_file(path, error) && !fs::is_directory(path, error)) return "";
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      return "";
+    }
+  }
+  return path + ": cannot write (" + std::strerror(errno) + ")";
 }
 
 }  // namespace vpc

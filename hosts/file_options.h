@@ -1,5 +1,6 @@
 // The files that the command line's options name: each one a file of its own, so that no
-// output writes over the keyboard script or over another output.
+// output writes over the keyboard script or over another output, and each one writable before
+// any of them is opened.
 #pragma once
 #include <string>
 #include <vector>
@@ -14,5 +15,11 @@ struct NamedFile {
 // "--trace and --wav name the same file 'x'" for the first two options (in order) that name
 // one file, or "". Special files (/dev/null) may be named more than once.
 std::string same_file_fault(const std::vector<NamedFile>& files);
+
+// "<path>: cannot write (<reason>)" when the output file could not be opened for writing, or
+// "". Nothing is truncated or left behind: a file made to try is removed again, so a later
+// output that fails cannot cost an earlier one its old contents. Only plain files (and names
+// not made yet) are tried; pipes, devices and links to nothing are left to the real open.
+std::string output_fault(const std::string& path);
 
 }  // namespace vpc

@@ -185,6 +185,38 @@ TEST_F(HostMain, OutputsAndOptionValuesThatCannotBeUsed) {
   EXPECT_EQ(read_file(folder / "keys.txt"), "5 1e\n") << "the script was not written over";
 }
 
+// A refused output costs no other output its old contents: every output file is tried before
+// any is opened (opening truncates), and a capture folder refused after them truncates nothing.
+TEST_F(HostMain, ARefusedOutputLeavesTheOthersAsTheyWere) {
+  write_file(folder / "keys.txt", "5 1e\n");
+  write_file(folder / "plain.txt", "");
+  const std::string nowhere = path("nowhere/out");
+  const std::vector<std::vector<std::string>> refused = {
+      {"--trace", path("old.trace"), "--wav", nowhere},
+      {"--record", path("old.record"), "--trace", nowhere},
+      {"--wav", path("old.wav"), "--record", nowhere},
+      {"--trace", path("old.trace"), "--capture", path("plain.txt")},
+  };
+  for (const std::vector<std::string>& outputs : refused) {
+    SCOPED_TRACE(outputs[0] + " " + outputs[2]);
+    write_file(outputs[1], "kept\n");
+    std::vector<std::string> args = {"--headless", "--keys", path("keys.txt")};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    ::testing::internal::CaptureStderr();
+    game_started = false;
+    EXPECT_EQ(run_command_line(args, marks_the_start_and_waits_for_a_key), 2);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(game_started);
+    EXPECT_EQ(read_file(outputs[1]), "kept\n");
+  }
+  const std::string fresh = path("fresh.trace");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run_command_line({"--headless", "--trace", fresh, "--wav", nowhere}, waits_for_a_key),
+            2);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(std::filesystem::exists(fresh)) << "a file made only to try it is removed";
+}
+
 TEST_F(HostMain, ScriptsAndOptionValuesInTheirOwnWords) {
   write_file(folder / "bom.txt",
              "\xEF\xBB\xBF"
