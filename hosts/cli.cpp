@@ -55,32 +55,29 @@ const CLI::Validator kNotEmpty(
     [](const std::string& value) { return value.empty() ? std::string("an empty value") : ""; },
     "");
 
+// A text value named by its kind (DIR, FILE, MS), never given empty.
+void add_text_option(CLI::App& app, const std::string& name, std::string& value,
+                     const std::string& help, const std::string& kind) {
+  app.add_option(name, value, help)->type_name(kind)->check(kNotEmpty);
+}
+
 void describe_options(CLI::App& app, Options& o) {
-  app.add_option("--data", o.data_dir, "read the game's files from DIR (else see Files below)")
-      ->type_name("DIR")
-      ->check(kNotEmpty);
+  add_text_option(app, "--data", o.data_dir,
+                  "read the game's files from DIR (else see Files below)", "DIR");
   app.add_flag("--headless", o.headless,
                "no window and no sound device; emulated time as fast as the machine allows");
-  app.add_option(
-         "--keys", o.keys,
-         "keyboard script (- for standard input): a demo in the window, the only input headless")
-      ->type_name("FILE")
-      ->check(kNotEmpty);
-  app.add_option("--record", o.record, "write every keyboard byte with its time, as a script")
-      ->type_name("FILE")
-      ->check(kNotEmpty);
-  app.add_option("--capture", o.capture, "write each new 70 Hz picture as an indexed PNG")
-      ->type_name("DIR")
-      ->check(kNotEmpty);
-  app.add_option("--wav", o.wav, "write the speaker's sound as 16-bit mono 48000 Hz WAV")
-      ->type_name("FILE")
-      ->check(kNotEmpty);
-  app.add_option("--trace", o.trace, "write the virtual PC's events as JSON lines")
-      ->type_name("FILE")
-      ->check(kNotEmpty);
-  app.add_option("--until", o.until, "end the run at emulated time MS with status 3")
-      ->type_name("MS")
-      ->check(kNotEmpty);
+  add_text_option(
+      app, "--keys", o.keys,
+      "keyboard script (- for standard input): a demo in the window, the only input headless",
+      "FILE");
+  add_text_option(app, "--record", o.record, "write every keyboard byte with its time, as a script",
+                  "FILE");
+  add_text_option(app, "--capture", o.capture, "write each new 70 Hz picture as an indexed PNG",
+                  "DIR");
+  add_text_option(app, "--wav", o.wav, "write the speaker's sound as 16-bit mono 48000 Hz WAV",
+                  "FILE");
+  add_text_option(app, "--trace", o.trace, "write the virtual PC's events as JSON lines", "FILE");
+  add_text_option(app, "--until", o.until, "end the run at emulated time MS with status 3", "MS");
   app.add_option("--scale", o.player.scale, "window size as a multiple of 320x240")
       ->type_name("N")
       ->check(CLI::Range(1, vpc::kMaxScale));
