@@ -149,7 +149,10 @@ TEST_F(Installed, FromTheDebianPackage) {
   EXPECT_NE(depends.output.find("libsdl2"), std::string::npos)
       << "SDL is the window module's alone: " << depends.output;
 
-  const Result lintian = run("lintian " + quoted(deb));
+  // lintian leaves its ELF cache in the temporary folder: this test's own.
+  const fs::path lintian_tmp = scratch_ / "lintian-tmp";
+  fs::create_directories(lintian_tmp);
+  const Result lintian = run("TMPDIR=" + quoted(lintian_tmp) + " lintian " + quoted(deb));
   EXPECT_EQ(lintian.status, 0) << lintian.output;
   EXPECT_EQ(lintian.output.find("E: "), std::string::npos) << lintian.output;
 
