@@ -11,11 +11,6 @@ Ticks KeyboardController::queue(Ticks stamp, uint8_t byte) {
   return last_stamp_;
 }
 
-std::optional<StampedByte> KeyboardController::next() const {
-  if (queue_.empty()) return std::nullopt;
-  return queue_.front();
-}
-
 StampedByte KeyboardController::deliver() {
   const StampedByte delivered = queue_.front();
   queue_.pop_front();

@@ -19,7 +19,10 @@ class KeyboardController {
  public:
   // Returns the stamp actually kept: never earlier than the byte queued before it.
   Ticks queue(Ticks stamp, uint8_t byte);
-  std::optional<StampedByte> next() const;
+  std::optional<StampedByte> next() const {
+    if (queue_.empty()) return std::nullopt;
+    return queue_.front();
+  }
   size_t queued() const { return queue_.size(); }
 
   // Moves the next byte into the data latch and puts its interrupt in service.

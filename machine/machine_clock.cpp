@@ -8,10 +8,10 @@
 
 namespace vpc {
 
-std::optional<Ticks> Machine::deliverable_key_time() const {
+Ticks Machine::deliverable_key_time() const {
   const State& s = *s_;
   const std::optional<StampedByte> next = s.keyboard.next();
-  if (!next || !s.interrupt_flag || s.keyboard.in_service()) return std::nullopt;
+  if (!next || !s.interrupt_flag || s.keyboard.in_service()) return kNoDeliverableKey;
   // A byte queued with a stamp already passed is taken as arriving now.
   return std::max(next->stamp, s.now);
 }
@@ -51,12 +51,12 @@ void Machine::advance(Ticks dt) {
   // so the next event is chosen afresh after every one.
   while (true) {
     const Ticks refresh = refresh_time(s.next_refresh);
-    const std::optional<Ticks> key = deliverable_key_time();
-    if (refresh < limit && (!key || refresh <= *key)) {
+    const Ticks key = deliverable_key_time();
+    if (refresh < limit && refresh <= key) {
       s.now = refresh;
       handle_refresh();
-    } else if (key && *key < limit) {
-      s.now = *key;
+    } else if (key < limit) {
+      s.now = key;
       deliver_key();
     } else {
       break;
@@ -93,7 +93,7 @@ void Machine::wait_key() {
     if (next->stamp > s.now) advance(next->stamp - s.now);
     // A refresh at the byte's own time comes first.
     if (refresh_time(s.next_refresh) == s.now) handle_refresh();
-    if (deliverable_key_time()) deliver_key();
+    if (deliverable_key_time() != kNoDeliverableKey) deliver_key();
   }
   s.bios_keys.pop();
   s.report([&](MachineObserver& o) { o.on_key(s.now); });

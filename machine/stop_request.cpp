@@ -24,6 +24,8 @@ void request_stop(int status, const char* message) noexcept {
 }
 
 void Machine::take_stop_request() {
+  // Looked at every refresh: a plain load is far cheaper than the exchange that takes it.
+  if (requested_status.load(std::memory_order_relaxed) == 0) return;
   const int status = requested_status.exchange(0);
   if (status == 0) return;
   const char* message = requested_message.exchange(nullptr);

@@ -153,7 +153,10 @@ class Machine {
 
  private:
   struct State;
-  std::optional<Ticks> deliverable_key_time() const;
+  // When the next keyboard byte can be delivered, or kNoDeliverableKey. A plain time rather
+  // than an optional: it is asked at every advance, and this is measurably cheaper.
+  static constexpr Ticks kNoDeliverableKey = INT64_MAX;
+  Ticks deliverable_key_time() const;
   void take_stop_request();  // throws the pending request_stop, if any
   void handle_refresh();
   void deliver_key();
