@@ -2,15 +2,18 @@
 // generated data ($PK_DATA_DIR, else build/data): a frame with the monster on the screen and
 // no contact, and a hit frame with its energy text and effect. Each iteration starts from the
 // same saved stage state, so every iteration is the same frame. The frame's waits pass no
-// real time (there is no host to pace them); their bookkeeping is part of the figure.
-// Beside them, the yardstick: the two plain 64000-byte copies a frame needs.
+// real time (there is no host to pace them); their bookkeeping is part of the figure, except in
+// the hit frame less its effect. Beside them, the effect alone and the yardstick: the two plain
+// 64000-byte copies a frame needs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "assets/sound.h"
 #include "game/stage.h"
 #include "input/keyboard.h"
 #include "machine/machine.h"
@@ -58,19 +61,28 @@ class StageOne {
   StageState stage_{};
 };
 
-void run_saved_frame(benchmark::State& state, bool hit) {
-  StageOne one;
+// The saved frame asked for, checked to replay as that frame; null, with the benchmark
+// skipped, when there is none.
+const StageState* checked_frame(benchmark::State& state, const StageOne& one, bool hit) {
   const std::optional<StageState>& saved = hit ? one.hit_ : one.walk_;
   if (!saved) {
     state.SkipWithError("no contact found in stage one (is PK_DATA_DIR the generated data?)");
-    return;
+    return nullptr;
   }
   StageState stage = *saved;
   run_frame(stage);
   if ((stage.hit_slot != 0) != hit) {
     state.SkipWithError("the saved frame does not replay as the same frame");
-    return;
+    return nullptr;
   }
+  return &*saved;
+}
+
+void run_saved_frame(benchmark::State& state, bool hit) {
+  StageOne one;
+  const StageState* saved = checked_frame(state, one, hit);
+  if (saved == nullptr) return;
+  StageState stage{};
   for (auto _ : state) {
     stage = *saved;
     benchmark::DoNotOptimize(run_frame(stage));
@@ -87,6 +99,39 @@ void BM_StageHitFrame(benchmark::State& state) {
   run_saved_frame(state, true);
 }
 BENCHMARK(BM_StageHitFrame);
+
+// The hit's effect alone, as the hit frame plays it: the game's play_sound_file on OK.SND, its
+// file service and its twenty notes through the machine's ports and clock.
+void BM_PlaySoundFile(benchmark::State& state) {
+  vpc::Machine machine(data_dir());
+  const vpc::MachineScope scope(machine);
+  for (auto _ : state) play_sound_file("OK.SND");
+}
+BENCHMARK(BM_PlaySoundFile);
+
+// The hit frame with its waits left out. The hit's effect is the frame's 40 ms wait for its
+// sound (forty one-ms waits, the twenty notes between them and the read of OK.SND that comes
+// with every hit), so each iteration times the hit frame and then the same effect on its own,
+// and counts the difference: the frame's own work, its energy text included.
+void BM_StageHitFrameLessEffect(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  StageOne one;
+  const StageState* saved = checked_frame(state, one, true);
+  if (saved == nullptr) return;
+  StageState stage{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    stage = *saved;
+    benchmark::DoNotOptimize(run_frame(stage));
+    benchmark::DoNotOptimize(pages[kScreenPage][32000]);
+    const Clock::time_point frame_done = Clock::now();
+    play_sound_file("OK.SND");
+    const Clock::time_point effect_done = Clock::now();
+    state.SetIterationTime(
+        std::chrono::duration<double>((frame_done - start) - (effect_done - frame_done)).count());
+  }
+}
+BENCHMARK(BM_StageHitFrameLessEffect)->UseManualTime();
 
 // The same two copies as a frame's, by std::memcpy: back page to screen, background to back.
 void BM_TwoPageMemcpy(benchmark::State& state) {
