@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "assets/sound.h"
+#include "game/data_files.h"
 #include "game/stage.h"
 #include "input/keyboard.h"
 #include "machine/machine.h"
@@ -26,6 +29,18 @@ namespace {
 std::filesystem::path data_dir() {
   const char* dir = std::getenv("PK_DATA_DIR");
   return dir != nullptr ? dir : "build/data";
+}
+
+// Why the data folder cannot serve these benchmarks (a file the game reads missing or short),
+// or empty when it can: without it they would stop halfway or measure a silent effect.
+std::string data_fault() {
+  for (const DataFile& file : data_files) {
+    const std::filesystem::path path = data_dir() / file.name;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size < file.bytes) return path.string() + ": missing or short";
+  }
+  return {};
 }
 
 // Stage one set up as the program does it, and two saved states found by playing it with no
@@ -78,7 +93,15 @@ const StageState* checked_frame(benchmark::State& state, const StageOne& one, bo
   return &*saved;
 }
 
+// True when the data folder can serve the benchmark; else it is skipped with the reason.
+bool data_ready(benchmark::State& state) {
+  const std::string fault = data_fault();
+  if (!fault.empty()) state.SkipWithError(fault.c_str());
+  return fault.empty();
+}
+
 void run_saved_frame(benchmark::State& state, bool hit) {
+  if (!data_ready(state)) return;
   StageOne one;
   const StageState* saved = checked_frame(state, one, hit);
   if (saved == nullptr) return;
@@ -103,6 +126,7 @@ BENCHMARK(BM_StageHitFrame);
 // The hit's effect alone, as the hit frame plays it: the game's play_sound_file on OK.SND, its
 // file service and its twenty notes through the machine's ports and clock.
 void BM_PlaySoundFile(benchmark::State& state) {
+  if (!data_ready(state)) return;
   vpc::Machine machine(data_dir());
   const vpc::MachineScope scope(machine);
   for (auto _ : state) play_sound_file("OK.SND");
@@ -115,6 +139,7 @@ BENCHMARK(BM_PlaySoundFile);
 // and counts the difference: the frame's own work, its energy text included.
 void BM_StageHitFrameLessEffect(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
+  if (!data_ready(state)) return;
   StageOne one;
   const StageState* saved = checked_frame(state, one, true);
   if (saved == nullptr) return;
