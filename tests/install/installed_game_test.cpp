@@ -152,9 +152,16 @@ TEST_F(Installed, FromTheDebianPackage) {
   // lintian leaves its ELF cache in the temporary folder: this test's own.
   const fs::path lintian_tmp = scratch_ / "lintian-tmp";
   fs::create_directories(lintian_tmp);
-  const Result lintian = run("TMPDIR=" + quoted(lintian_tmp) + " lintian " + quoted(deb));
+  const Result lintian = run("TMPDIR=" + quoted(lintian_tmp) + " lintian -I " + quoted(deb));
   EXPECT_EQ(lintian.status, 0) << lintian.output;
   EXPECT_EQ(lintian.output.find("E: "), std::string::npos) << lintian.output;
+  // Every build but the sanitizers' is hardened as Debian's packages are: both binaries are
+  // position-independent, bound at load time, with read-only relocations.
+  const char* hardened = std::getenv("PK_HARDENED");
+  if (hardened != nullptr && std::string(hardened) == "ON") {
+    for (const char* tag : {"hardening-no-pie", "hardening-no-relro", "hardening-no-bindnow"})
+      EXPECT_EQ(lintian.output.find(tag), std::string::npos) << lintian.output;
+  }
 
   const fs::path root = scratch_ / "root";
   const Result unpack = run("dpkg-deb -x " + quoted(deb) + " " + quoted(root));
