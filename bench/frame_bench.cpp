@@ -12,12 +12,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "assets/sound.h"
 #include "game/data_files.h"
 #include "game/stage.h"
+#include "hosts/data_folder.h"
 #include "input/keyboard.h"
 #include "machine/machine.h"
 #include "video/pages.h"
@@ -32,15 +32,13 @@ std::filesystem::path data_dir() {
 }
 
 // Why the data folder cannot serve these benchmarks (a file the game reads missing or short),
-// or empty when it can: without it they would stop halfway or measure a silent effect.
+// or empty when it can: without it they would stop halfway or measure a silent effect. The same
+// check as the program's before it starts.
 std::string data_fault() {
-  for (const DataFile& file : data_files) {
-    const std::filesystem::path path = data_dir() / file.name;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size < file.bytes) return path.string() + ": missing or short";
-  }
-  return {};
+  std::vector<vpc::RequiredFile> required;
+  for (const DataFile& file : data_files) required.push_back({file.name, file.bytes, file.exact});
+  const std::string fault = vpc::data_folder_fault(data_dir(), required);
+  return fault.empty() ? fault : data_dir().string() + ": " + fault;
 }
 
 // Stage one set up as the program does it, and two saved states found by playing it with no
