@@ -36,7 +36,8 @@ std::filesystem::path data_dir() {
 // check as the program's before it starts.
 std::string data_fault() {
   std::vector<vpc::RequiredFile> required;
-  for (const DataFile& file : data_files) required.push_back({file.name, file.bytes, file.exact});
+  for (const DataFile& file : data_files)
+    required.push_back({file.name, file.bytes, file.read_exactly});
   const std::string fault = vpc::data_folder_fault(data_dir(), required);
   return fault.empty() ? fault : data_dir().string() + ": " + fault;
 }

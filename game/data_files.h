@@ -9,7 +9,9 @@
 struct DataFile {
   const char* name;
   uint16_t bytes;
-  bool exact;  // the file must be exactly this long (a sprite file), else at least
+  // The game reads exactly this many bytes (a sprite file) rather than reading on; either way a
+  // longer file is fine and a shorter one is a fault.
+  bool read_exactly;
 };
 
 // The three pictures, the font, the sound effect and the sprite files.

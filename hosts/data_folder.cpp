@@ -42,11 +42,10 @@ std::string file_fault(const std::filesystem::path& folder, const RequiredFile& 
   if (!readable) return fmt::format("{}: cannot open ({})", file.name, std::strerror(errno));
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error) return fmt::format("{}: cannot tell its size ({})", file.name, error.message());
-  if (file.exact && size != file.bytes)
-    return fmt::format("{}: file is {} bytes, expected {}", file.name, size, file.bytes);
-  if (!file.exact && size < file.bytes)
-    return fmt::format("{}: file is {} bytes, expected at least {}", file.name, size, file.bytes);
-  return "";
+  // Bytes past those the game reads are never looked at, so only a short file is a fault.
+  if (size >= file.bytes) return "";
+  return fmt::format("{}: file is {} bytes, expected {}{}", file.name, size,
+                     file.read_exactly ? "" : "at least ", file.bytes);
 }
 
 std::string shown(const std::filesystem::path& folder) {

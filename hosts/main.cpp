@@ -8,6 +8,6 @@
 
 int main(int argc, char** argv) {
   std::vector<vpc::RequiredFile> required;
-  for (const DataFile& file : data_files) required.push_back({file.name, file.bytes, file.exact});
+  for (const DataFile& file : data_files) required.push_back({file.name, file.bytes, file.read_exactly});
   return host_main(argc, argv, program_entry, required);
 }

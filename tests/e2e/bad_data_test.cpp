@@ -65,23 +65,25 @@ size_t header_bytes(const std::string& name) {
 
 std::string size_fault(const DataFile& file, uintmax_t size) {
   return std::string(file.name) + ": file is " + std::to_string(size) + " bytes, expected " +
-         (file.exact ? "" : "at least ") + std::to_string(file.bytes);
+         (file.read_exactly ? "" : "at least ") + std::to_string(file.bytes);
 }
 
 struct Outcome {
   pk_test::ChildEnd end;
   std::string output;
+  std::string trace;
 };
 
 class BadData : public ::testing::TestWithParam<DataFile> {
  protected:
   Outcome run(const fs::path& data) {
-    const fs::path output = folder_ / "output.txt";
-    pk_test::Child child(
-        {binary_, "--headless", "--data", data.string(), "--keys", demo_, "--until", "20000"},
-        output);
-    Outcome outcome{child.wait_for(60s), ""};
+    const fs::path output = folder_ / "output.txt", trace = folder_ / "trace.jsonl";
+    pk_test::Child child({binary_, "--headless", "--data", data.string(), "--keys", demo_,
+                          "--until", "20000", "--trace", trace.string()},
+                         output);
+    Outcome outcome{child.wait_for(60s), "", ""};
     outcome.output = read_text(output);
+    outcome.trace = read_text(trace);
     return outcome;
   }
 
@@ -96,6 +98,7 @@ TEST_P(BadData, EveryDamageEndsWithItsStatusAndOneLine) {
   const Outcome good = run(data_);
   ASSERT_FALSE(good.end.timed_out);
   ASSERT_EQ(good.output, "") << "the good data runs without a word";
+  ASSERT_NE(good.trace.find("\"ev\":\"exit\""), std::string::npos) << "the good run is traced";
   const std::string original = read_text(data_ / file.name);
   ASSERT_EQ(original.size() >= file.bytes, true);
 
@@ -125,7 +128,6 @@ TEST_P(BadData, EveryDamageEndsWithItsStatusAndOneLine) {
         break;
       case Damage::kOversized:
         write_bytes(path, original + std::string(1000, '\x5a'));
-        if (file.exact) fault = size_fault(file, original.size() + 1000);
         break;
       case Damage::kRandom: {
         std::mt19937 random(static_cast<unsigned>(original.size()));
@@ -158,7 +160,11 @@ TEST_P(BadData, EveryDamageEndsWithItsStatusAndOneLine) {
     // nothing of the play.
     const std::string name = file.name;
     const bool same_play = name == "ENG.FNT" || name == "OK.SND";
-    if (same_play) {
+    if (d.damage == Damage::kOversized && file.read_exactly) {
+      // The bytes past those a sprite file is read for are never looked at: the same run.
+      EXPECT_EQ(damaged.end.status, good.end.status) << damaged.output;
+      EXPECT_EQ(damaged.trace, good.trace);
+    } else if (same_play) {
       EXPECT_EQ(damaged.end.status, good.end.status) << damaged.output;
     } else {
       EXPECT_TRUE(damaged.end.status == 0 || damaged.end.status == 3 || damaged.end.status == 4 ||

@@ -12,7 +12,7 @@ namespace vpc {
 struct RequiredFile {
   std::string name;
   std::uintmax_t bytes;
-  bool exact;  // exactly this long, else at least
+  bool read_exactly;  // the game reads just these bytes, else at least these and on
 };
 
 // The first file of files that folder lacks, with the fault ("hero03.img: file is 1200 bytes,
