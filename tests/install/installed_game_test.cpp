@@ -1,14 +1,17 @@
 // The game as a player gets it: installed with `cmake --install` into a scratch prefix, and
 // unpacked from the .deb into a scratch root. Each copy runs from an unrelated folder and finds
 // its own data and window module, its man page renders with every option of --help, and the
-// desktop entry, the AppStream file and the icons are valid.
+// desktop entry, the AppStream file and the icons are valid, and the AppStream file, the
+// copyright and the changelog agree with each other and with the source tree.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +25,37 @@ using vpc::testing::read_text;
 
 const char* kAppId = "org.paletteknight.PaletteKnight";
 const int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+// What a software centre shows of the game beyond what appstreamcli requires of every file.
+const struct {
+  const char* element;
+  const char* shows;
+} kMetainfoElements[] = {
+    {"<project_license>MIT</project_license>", "the licence"},
+    {"<developer_name>The Palette Knight developers</developer_name>", "who makes it"},
+    {"<url type=\"homepage\">https://", "its home page"},
+    {"<screenshot type=\"default\">", "the first screenshot"},
+    {"<control>keyboard</control>", "keyboard play"},
+    {"<control>gamepad</control>", "gamepad play"},
+    {"<content_attribute id=\"violence-fantasy\">moderate</content_attribute>", "the age rating"},
+};
+
+// Whitespace collapsed to single spaces, so that texts laid out differently compare equal.
+std::string words(const std::string& text) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string word; in >> word;) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// A changelog trailer's date ("Sun, 20 Dec 2026 12:00:00 +0000") as AppStream writes it.
+std::string iso_date(const std::string& changelog_date) {
+  tm parsed{};
+  if (strptime(changelog_date.c_str(), "%a, %d %b %Y", &parsed) == nullptr) return "";
+  char text[16];
+  strftime(text, sizeof text, "%Y-%m-%d", &parsed);
+  return text;
+}
 
 std::string quoted(const fs::path& path) {
   return "'" + path.string() + "'";
@@ -106,6 +140,7 @@ class Installed : public testing::Test {
         prefix / "share" / "metainfo" / (std::string(kAppId) + ".metainfo.xml");
     const Result appstream = run("appstreamcli validate --no-net --strict " + quoted(metainfo));
     EXPECT_EQ(appstream.status, 0) << appstream.output;
+    check_metadata(prefix, metainfo);
 
     for (int size : kIconSizes) {
       const std::string name = std::to_string(size) + "x" + std::to_string(size);
@@ -120,6 +155,69 @@ class Installed : public testing::Test {
       EXPECT_EQ(be32(16), size) << name << " width";
       EXPECT_EQ(be32(20), size) << name << " height";
     }
+  }
+
+  // The AppStream file's releases are the changelog's, its screenshots the README's pictures,
+  // and the copyright carries the licence of the source tree word for word.
+  void check_metadata(const fs::path& prefix, const fs::path& metainfo) const {
+    const std::string xml = read_text(metainfo);
+    for (const auto& required : kMetainfoElements)
+      EXPECT_NE(xml.find(required.element), std::string::npos)
+          << required.shows << ": " << required.element;
+
+    const fs::path doc = prefix / "share" / "doc" / "palette-knight";
+    const Result changelog = run("gzip -dc " + quoted(doc / "changelog.gz"));
+    ASSERT_EQ(changelog.status, 0) << changelog.output;
+    std::vector<std::string> versions, dates;
+    const std::regex entry(R"(^palette-knight \(([^)]+)\))"), trailer(R"(^ -- .*>  (.+)$)");
+    std::istringstream lines(changelog.output);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch match;
+      if (std::regex_search(line, match, entry)) versions.push_back(match[1]);
+      if (std::regex_search(line, match, trailer)) dates.push_back(iso_date(match[1]));
+    }
+    ASSERT_FALSE(versions.empty()) << changelog.output;
+    ASSERT_EQ(dates.size(), versions.size()) << changelog.output;
+    std::vector<std::string> releases;
+    const std::regex release(R"re(<release version="([^"]+)" date="([^"]+)")re");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), release), end; it != end; ++it)
+      releases.push_back((*it)[1].str() + " " + (*it)[2].str());
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < versions.size(); i++) expected.push_back(versions[i] + " " + dates[i]);
+    EXPECT_EQ(releases, expected) << "newest first, in both";
+
+    const char* source = std::getenv("PK_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "PK_SOURCE_DIR (ctest sets it)";
+    int screenshots = 0;
+    const std::regex image(R"re(<image type="source"[^>]*>https://[^/]+/([^<]+)</image>)re");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), image), end; it != end; ++it) {
+      const std::string picture = (*it)[1];
+      screenshots++;
+      EXPECT_TRUE(fs::exists(fs::path(source) / picture)) << picture << " is not in the tree";
+      EXPECT_NE(read_text(fs::path(source) / "README.md").find("](" + picture + ")"),
+                std::string::npos)
+          << picture << " is not one of the README's pictures";
+    }
+    EXPECT_GE(screenshots, 2) << xml;
+
+    const std::string copyright = read_text(doc / "copyright");
+    EXPECT_EQ(
+        copyright.rfind(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+        0u)
+        << copyright.substr(0, 200);
+    const std::string licence = read_text(fs::path(source) / "LICENSE");
+    const std::regex holder(R"(Copyright \(c\) (.+)\n)");
+    std::smatch held;
+    ASSERT_TRUE(std::regex_search(licence, held, holder)) << licence;
+    EXPECT_NE(copyright.find("Copyright: " + held[1].str() + "\n"), std::string::npos) << copyright;
+    const std::string licence_text = words(licence.substr(held.position(0) + held.length(0)));
+    const std::string heading = "\nLicense: MIT\n";  // the standalone licence paragraph
+    const size_t paragraph = copyright.rfind(heading);
+    ASSERT_NE(paragraph, std::string::npos) << copyright;
+    std::string copyright_text = copyright.substr(paragraph + heading.size());
+    copyright_text = std::regex_replace(copyright_text, std::regex("\n \\.\n"), "\n");
+    EXPECT_EQ(words(copyright_text), licence_text);
   }
 
   fs::path scratch_;
