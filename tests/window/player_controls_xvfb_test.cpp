@@ -93,7 +93,8 @@ class PlayerControlsXvfb : public ::testing::Test {
         environment_with(
             {"DISPLAY=" + server_->display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
              "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
-             "XDG_CONFIG_HOME=" + path("config").string(), "HOME=" + folder_.path().string()}),
+             "XDG_CONFIG_HOME=" + path("config").string(), "HOME=" + folder_.path().string(),
+             "XDG_DATA_HOME=" + path(".local/share").string()}),
         path("game.log"));
   }
 
