@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "machine/message.h"
 #include "pointer_hider.h"
 #include "present_schedule.h"
+#include "render_driver.h"
 #include "sdl_audio.h"
 #include "sdl_screen.h"
 #include "shown_picture.h"
@@ -147,14 +149,21 @@ class WindowHost final : public Host {
 
   // The pause holds the machine here, inside its refresh: no emulated time passes and no key
   // reaches it, while the window lives on with PAUSED over the picture and the host's keys.
-  // The sound fades out as the device plays what it still has. Play then goes on from the very
-  // same moment, the wall clock taken afresh.
+  // The sound fades out as the device plays what it still has. The paused picture is drawn
+  // again only when the window lost it, and a stop request ends the run from here as from any
+  // refresh. Play then goes on from the very same moment, the wall clock taken afresh.
   void hold_while_paused(Machine& machine) {
     after_events();
     // The device runs dry once the fade has played: no dropout, a rest.
     if (audio_->open()) audio_->stream().rest();
+    shown_.forget();
     while (controls_.paused()) {
-      screen_->show(machine.display(), true);
+      machine.take_stop_request();
+      const Display display = machine.display();
+      if (!shown_.same_as(display)) {
+        screen_->show(display, true);
+        shown_.remember(display);
+      }
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, kRestMs)) {
         handle(event, machine);
@@ -192,11 +201,12 @@ class WindowHost final : public Host {
 }  // namespace
 
 std::unique_ptr<Host> make_window_host(const WindowOptions& options) {
-  // The settings' render driver; SDL_RENDER_DRIVER in the environment still wins over it, and
-  // SDL falls back to its own choice when the driver is not there.
-  if (!options.player.renderer.empty()) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, options.player.renderer.c_str());
-  }
+  // The settings' render driver, when this SDL has it; SDL_RENDER_DRIVER in the environment
+  // still wins over it.
+  const RenderDriverChoice renderer =
+      choose_render_driver(options.player.renderer, sdl_render_drivers());
+  if (renderer.warning) print_message(*renderer.warning);
+  if (!renderer.driver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer.driver.c_str());
   return std::make_unique<WindowHost>(options);
 }
 

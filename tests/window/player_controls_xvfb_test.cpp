@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -162,6 +165,56 @@ class PlayerControlsXvfb : public ::testing::Test {
   std::string binary_;
   std::string data_;
 };
+
+// A stop signal while the game waits for a key at the title, or while the window is paused in
+// a stage, ends the run at once with 128 + its number, the trace, the recording and the WAV
+// complete, as in play.
+TEST_F(PlayerControlsXvfb, AStopSignalInAKeyWaitOrAPauseFinishesEveryOutput) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    const char* signal_name;
+    bool paused;
+  };
+  const Case cases[] = {
+      {"key wait", SIGTERM, "SIGTERM", false},
+      {"paused", SIGTERM, "SIGTERM", true},
+      {"paused", SIGINT, "SIGINT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.signal_name);
+    const fs::path wav = path("sound.wav");
+    auto game = start_game(600000, {"--wav", wav.string()});
+    ASSERT_TRUE(game->started());
+    focus_window();
+    if (c.paused) {
+      type("g");  // ends the title's key wait
+      std::this_thread::sleep_for(300ms);
+      type("Pause");
+    }
+    std::this_thread::sleep_for(1000ms);
+    game->send(c.signal_number);
+    const std::optional<int> status = game->wait_for(5000ms);
+    const std::string log = read_text(path("game.log"));
+    ASSERT_EQ(status, 128 + c.signal_number) << log;
+    EXPECT_EQ(log, std::string("palette-knight: stopped by ") + c.signal_name + "\n");
+    const std::string trace = read_text(path("trace.jsonl"));
+    EXPECT_NE(
+        trace.find("\"ev\":\"exit\",\"status\":" + std::to_string(128 + c.signal_number) + "}\n"),
+        std::string::npos)
+        << trace.substr(trace.size() > 300 ? trace.size() - 300 : 0);
+    const std::string record = read_text(path("record.txt"));
+    EXPECT_EQ(record.find("down g") != std::string::npos, c.paused) << record;
+    const std::string sound = read_text(wav);
+    ASSERT_GT(sound.size(), 44u);
+    const auto le32 = [&](size_t at) {
+      uint32_t value = 0;
+      for (int i = 3; i >= 0; i--) value = value << 8 | static_cast<uint8_t>(sound[at + i]);
+      return value;
+    };
+    EXPECT_EQ(le32(40), sound.size() - 44) << "the WAV header's data bytes";
+  }
+}
 
 TEST_F(PlayerControlsXvfb, APauseStopsTheClockAndItsRecordingReplaysHeadless) {
   constexpr int kUntil = 6000;

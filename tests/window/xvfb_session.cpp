@@ -84,7 +84,11 @@ std::optional<int> Child::wait_for(std::chrono::milliseconds timeout) {
 }
 
 void Child::terminate() {
-  if (pid_ > 0) kill(pid_, SIGTERM);
+  send(SIGTERM);
+}
+
+void Child::send(int signal_number) const {
+  if (pid_ > 0) kill(pid_, signal_number);
 }
 
 void Child::stop() {

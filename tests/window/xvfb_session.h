@@ -47,6 +47,7 @@ class Child {
   // The exit status, or nothing if the process is still running at the deadline.
   std::optional<int> wait_for(std::chrono::milliseconds timeout);
   void terminate();
+  void send(int signal_number) const;
   void stop();
 
  private:

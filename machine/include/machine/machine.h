@@ -108,6 +108,9 @@ class Machine {
   // idle uses it: a key that the refresh queues, stamped with that time, is then taken by the
   // key wait at its own stamp, exactly as a replay of the recording takes it.
   void advance_through_refresh();
+  // Throws the pending stop request, if any (request_stop). The clock looks at it at every
+  // refresh and key wait; a host that holds the machine inside a refresh (a pause) looks too.
+  void take_stop_request();
 
   Ticks now() const;
   Display display() const;
@@ -157,7 +160,6 @@ class Machine {
   // than an optional: it is asked at every advance, and this is measurably cheaper.
   static constexpr Ticks kNoDeliverableKey = INT64_MAX;
   Ticks deliverable_key_time() const;
-  void take_stop_request();  // throws the pending request_stop, if any
   void handle_refresh();
   void deliver_key();
 
