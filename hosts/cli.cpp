@@ -94,8 +94,8 @@ void describe_options(CLI::App& app, Options& o) {
   app.footer(vpc::help_footer());
 }
 
-// The window's settings: the settings file's, with what the command line says over them. A
-// faulty file gives one warning and never stops the game.
+// The window's settings: the settings file's, with what the command line says over them. Each
+// faulty line gives a warning, and none stops the game.
 vpc::WindowOptions window_options(const Options& o) {
   const vpc::Environment env = vpc::process_environment();
   vpc::CommandLineSettings command_line = o.player;
@@ -106,7 +106,7 @@ vpc::WindowOptions window_options(const Options& o) {
   options.settings_file = vpc::settings_path(env);
   vpc::SettingsRead read;
   if (options.settings_file) read = vpc::read_settings_file(*options.settings_file);
-  if (read.warning) vpc::print_message(*read.warning);
+  for (const std::string& warning : read.warnings) vpc::print_message(warning);
   options.player = std::move(read.settings);
   vpc::apply_command_line(options.player, command_line);
   options.scale = options.player.scale;

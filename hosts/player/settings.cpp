@@ -12,6 +12,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include "ini_line.h"
 
 namespace vpc {
 namespace {
@@ -33,34 +36,38 @@ struct ParseState {
   size_t position = 0;
   int line = 0;  // the line inih is working on
   PlayerSettings settings;
-  std::optional<Fault> first_fault;
+  std::vector<Fault> faults;
   bool line_faulty = false;  // the line being handled has a fault
 
   void fault(std::string what) {
     line_faulty = true;
-    if (!first_fault) first_fault = Fault{line, std::move(what)};
+    faults.push_back(Fault{line, std::move(what)});
   }
 };
 
-// fgets for the text: one line (cut to fit, the rest skipped) a call.
+// fgets for the text: one line a call. A line inih would cut, or could not parse, is a fault
+// of its own here; a line too long reaches inih empty, so no part of it is taken as a setting.
 char* read_line(char* buffer, int size, void* stream) {
   auto& state = *static_cast<ParseState*>(stream);
   if (state.position >= state.text.size() || size < 3) return nullptr;
   const size_t end = state.text.find('\n', state.position);
   const size_t stop = end == std::string_view::npos ? state.text.size() : end + 1;
-  const std::string_view line = state.text.substr(state.position, stop - state.position);
+  std::string_view line = state.text.substr(state.position, stop - state.position);
   state.position = stop;
   ++state.line;
-  const size_t room = static_cast<size_t>(size) - 2;
-  if (line.size() > room + 1) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  const size_t room = std::min(kMaxIniLine, static_cast<size_t>(size) - 2);
+  const IniLine::Kind kind =
+      line.size() > room ? IniLine::Kind::too_long : classify_ini_line(line, state.line == 1).kind;
+  if (kind == IniLine::Kind::too_long) {
     state.fault(fmt::format("line longer than {} characters", room));
-    std::memcpy(buffer, line.data(), room);
-    buffer[room] = '\n';
-    buffer[room + 1] = '\0';
-  } else {
-    std::memcpy(buffer, line.data(), line.size());
-    buffer[line.size()] = '\0';
+    line = {};
+  } else if (kind == IniLine::Kind::faulty) {
+    state.fault("not a setting (name = value) or a [section]");
   }
+  std::memcpy(buffer, line.data(), line.size());
+  buffer[line.size()] = '\n';
+  buffer[line.size() + 1] = '\0';
   return buffer;
 }
 
@@ -203,16 +210,32 @@ SettingsRead parse_settings(std::string_view text, const std::string& file) {
   ParseState state;
   state.text = text;
   const int first_error = ini_parse_stream(&read_line, &state, &on_setting, &state);
+  // Every line inih finds faulty has been named already, by the reader or the handler.
+  if (first_error > 0 && std::none_of(state.faults.begin(), state.faults.end(),
+                                      [&](const Fault& f) { return f.line == first_error; })) {
+    state.fault("not a setting (name = value) or a [section]");
+    state.faults.back().line = first_error;
+  }
+  std::stable_sort(state.faults.begin(), state.faults.end(),
+                   [](const Fault& a, const Fault& b) { return a.line < b.line; });
   SettingsRead result;
   result.settings = std::move(state.settings);
-  if (first_error == 0 && !state.first_fault) return result;
-  // inih's own faults (no '=', an unclosed '[') have no text of ours; a line counted earlier
-  // by inih than ours is one of those.
-  Fault fault = state.first_fault.value_or(Fault{first_error, ""});
-  if (first_error > 0 && first_error < fault.line) fault = Fault{first_error, ""};
-  if (fault.what.empty()) fault.what = "not a setting (name = value) or a [section]";
-  result.warning = fmt::format("{}:{}: {}; faulty lines are ignored and keep the defaults", file,
-                               fault.line, fault.what);
+  // A line may hold two faults (a key and its value); it is named for the first.
+  int named_line = 0;
+  size_t faulty_lines = 0;
+  for (const Fault& fault : state.faults) {
+    if (fault.line == named_line) continue;
+    named_line = fault.line;
+    if (++faulty_lines <= kMaxNamedFaultyLines) {
+      result.warnings.push_back(
+          fmt::format("{}:{}: {}; faulty lines are ignored and keep the defaults", file, fault.line,
+                      fault.what));
+    }
+  }
+  if (faulty_lines > kMaxNamedFaultyLines) {
+    result.warnings.push_back(fmt::format("{}: {} more faulty lines, ignored as well", file,
+                                          faulty_lines - kMaxNamedFaultyLines));
+  }
   return result;
 }
 
@@ -227,8 +250,8 @@ SettingsRead read_settings_file(const std::filesystem::path& path) {
   }
   if (!in.is_open()) {
     SettingsRead result;
-    result.warning =
-        fmt::format("{}: cannot read ({}); using the default settings", path.string(), reason);
+    result.warnings.push_back(
+        fmt::format("{}: cannot read ({}); using the default settings", path.string(), reason));
     return result;
   }
   std::ostringstream text;

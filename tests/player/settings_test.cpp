@@ -1,5 +1,5 @@
-// The settings file: what a hand-written file sets, one warning for faulty lines with the rest
-// kept, the command line over the file, and the write-back that keeps the player's lines.
+// The settings file: what a hand-written file sets, a warning for each faulty line with the
+// rest kept, the command line over the file, and the write-back that keeps the player's lines.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -46,7 +46,7 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
       "y = left\n"
       "b = none\n",
       "settings.ini");
-  EXPECT_EQ(read.warning, std::nullopt);
+  EXPECT_EQ(read.warnings, std::vector<std::string>{});
   const PlayerSettings& s = read.settings;
   EXPECT_EQ(s.scale, 5);
   EXPECT_TRUE(s.fullscreen);
@@ -65,35 +65,57 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
   EXPECT_EQ(s.gamepad.key(PadInput::a), kAlt);  // untouched inputs keep their defaults
 }
 
-TEST(SettingsFile, AFaultyLineGivesOneWarningAndItsDefault) {
+std::vector<std::string> faulty_lines(std::initializer_list<const char*> lines) {
+  std::vector<std::string> warnings;
+  for (const char* line : lines) {
+    warnings.push_back(std::string(line) + "; faulty lines are ignored and keep the defaults");
+  }
+  return warnings;
+}
+
+TEST(SettingsFile, EachFaultyLineGivesOneWarningAndKeepsItsDefault) {
   struct Case {
     const char* text;
-    const char* warning;
+    std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {"[window]\nscale = 2\nzoom = 4\n", "f.ini:3: unknown setting 'zoom' in [window]"},
-      {"[window]\nscale = 99\nfullscreen = yes\n", "f.ini:2: '99' is not a value for scale"},
-      {"[sound]\nvolume = loud\n", "f.ini:2: 'loud' is not a value for volume"},
-      {"[sound]\nmute = maybe\n", "f.ini:2: 'maybe' is not a value for mute"},
-      {"[window]\njust words\nscale = 2\n", "f.ini:2: not a setting (name = value) or a [section]"},
-      {"[window\nscale = 2\n", "f.ini:1: not a setting (name = value) or a [section]"},
-      {"scale = 2\n", "f.ini:1: setting 'scale' outside a [section]"},
-      {"[colours]\nsky = blue\n", "f.ini:2: unknown section [colours]"},
-      {"[keys]\nz = jump\n", "f.ini:2: unknown key 'jump'"},
-      {"[keys]\nf13 = alt\n", "f.ini:2: unknown key 'f13'"},
-      {"[gamepad]\nturbo = alt\n", "f.ini:2: unknown gamepad input 'turbo'"},
-      {"[window]\nrenderer = ../../x\n", "f.ini:2: '../../x' is not a value for renderer"},
-      // Two faults: the warning names the first.
-      {"[sound]\nvolume = -1\n[window]\nzoom = 1\n", "f.ini:2: '-1' is not a value for volume"},
-      {"\x01\x02garbage\n\xff\xfe\n", "f.ini:1: not a setting (name = value) or a [section]"},
+      {"[window]\nscale = 2\nzoom = 4\n",
+       faulty_lines({"f.ini:3: unknown setting 'zoom' in [window]"})},
+      {"[window]\nscale = 99\nfullscreen = yes\n",
+       faulty_lines({"f.ini:2: '99' is not a value for scale"})},
+      {"[sound]\nvolume = loud\n", faulty_lines({"f.ini:2: 'loud' is not a value for volume"})},
+      {"[sound]\nmute = maybe\n", faulty_lines({"f.ini:2: 'maybe' is not a value for mute"})},
+      {"[window]\njust words\nscale = 2\n",
+       faulty_lines({"f.ini:2: not a setting (name = value) or a [section]"})},
+      {"[window\nscale = 2\n", faulty_lines({"f.ini:1: not a setting (name = value) or a [section]",
+                                             "f.ini:2: setting 'scale' outside a [section]"})},
+      {"scale = 2\n", faulty_lines({"f.ini:1: setting 'scale' outside a [section]"})},
+      {"[colours]\nsky = blue\n", faulty_lines({"f.ini:2: unknown section [colours]"})},
+      {"[keys]\nz = jump\n", faulty_lines({"f.ini:2: unknown key 'jump'"})},
+      {"[keys]\nf13 = alt\n", faulty_lines({"f.ini:2: unknown key 'f13'"})},
+      {"[gamepad]\nturbo = alt\n", faulty_lines({"f.ini:2: unknown gamepad input 'turbo'"})},
+      {"[window]\nrenderer = ../../x\n",
+       faulty_lines({"f.ini:2: '../../x' is not a value for renderer"})},
+      // Every faulty line is named, each once, in the order of the file; a line with two faults
+      // (an unknown key mapped to an unknown key) is named for its first.
+      {"[sound]\nvolume = -1\n[window]\nzoom = 1\nno equals\n[keys]\nf13 = jump\n",
+       faulty_lines({"f.ini:2: '-1' is not a value for volume",
+                     "f.ini:4: unknown setting 'zoom' in [window]",
+                     "f.ini:5: not a setting (name = value) or a [section]",
+                     "f.ini:7: unknown key 'f13'"})},
+      {"[sound]\n[bad ;comment]\nvolume = 5 ; fine\n[a]]\nx = 1\n",
+       faulty_lines({"f.ini:2: not a setting (name = value) or a [section]",
+                     "f.ini:5: unknown section [a]"})},
+      {"\x01\x02garbage\n\xff\xfe\n",
+       faulty_lines({"f.ini:1: not a setting (name = value) or a [section]",
+                     "f.ini:2: not a setting (name = value) or a [section]"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const SettingsRead read = parse_settings(c.text, "f.ini");
-    ASSERT_TRUE(read.warning.has_value());
-    EXPECT_EQ(*read.warning,
-              std::string(c.warning) + "; faulty lines are ignored and keep the defaults");
-    EXPECT_EQ(read.settings.volume, 100);
+    EXPECT_EQ(read.warnings, c.warnings);
+    EXPECT_EQ(read.settings.volume,
+              std::string(c.text).find("volume = 5") != std::string::npos ? 5 : 100);
     EXPECT_EQ(read.settings.mute, false);
     EXPECT_EQ(read.settings.fullscreen,
               std::string(c.text).find("fullscreen") != std::string::npos);
@@ -102,25 +124,37 @@ TEST(SettingsFile, AFaultyLineGivesOneWarningAndItsDefault) {
   EXPECT_EQ(parse_settings("[window]\nscale = 2\nzoom = 4\n", "f.ini").settings.scale, 2);
 }
 
+TEST(SettingsFile, ManyFaultyLinesAreNamedUpToALimitAndCounted) {
+  std::string text = "[window]\n";
+  for (int i = 0; i < 1000; ++i) text += "zoom = 2\n";
+  const SettingsRead read = parse_settings(text, "f.ini");
+  ASSERT_EQ(read.warnings.size(), kMaxNamedFaultyLines + 1);
+  EXPECT_EQ(read.warnings[0],
+            "f.ini:2: unknown setting 'zoom' in [window]; faulty lines are ignored and keep the "
+            "defaults");
+  EXPECT_EQ(read.warnings.back(), "f.ini: " + std::to_string(1000 - kMaxNamedFaultyLines) +
+                                      " more faulty lines, ignored as well");
+}
+
 TEST(SettingsFile, ALongLineIsAFaultNotTwoSettings) {
   const std::string text =
       "[screenshots]\nfolder = /" + std::string(400, 'a') + "\n[sound]\nvolume = 20\n";
   const SettingsRead read = parse_settings(text, "f.ini");
-  ASSERT_TRUE(read.warning.has_value());
-  EXPECT_NE(read.warning->find("f.ini:2: line longer than"), std::string::npos) << *read.warning;
+  EXPECT_EQ(read.warnings, faulty_lines({"f.ini:2: line longer than 198 characters"}));
+  EXPECT_EQ(read.settings.screenshot_folder, "");  // no part of the line is taken
   EXPECT_EQ(read.settings.volume, 20);
 }
 
 TEST(SettingsFile, MissingUnreadableAndRealFiles) {
   TempFolder folder;
   const SettingsRead missing = read_settings_file(folder / "none.ini");
-  EXPECT_EQ(missing.warning, std::nullopt);
+  EXPECT_EQ(missing.warnings, std::vector<std::string>{});
   EXPECT_EQ(missing.settings.scale, 3);
 
   const SettingsRead folder_instead = read_settings_file(folder.path());
-  ASSERT_TRUE(folder_instead.warning.has_value());
-  EXPECT_EQ(*folder_instead.warning,
-            folder.path().string() + ": cannot read (not a file); using the default settings");
+  EXPECT_EQ(folder_instead.warnings,
+            std::vector<std::string>{folder.path().string() +
+                                     ": cannot read (not a file); using the default settings"});
 
   write_text(folder / "settings.ini", "[window]\nscale = 4\n");
   EXPECT_EQ(read_settings_file(folder / "settings.ini").settings.scale, 4);
@@ -200,9 +234,7 @@ TEST(SettingsWriter, RoundTripKeepsCommentsUnknownLinesAndOrder) {
   EXPECT_EQ(read.settings.volume, 40);
   EXPECT_TRUE(read.settings.mute);
   EXPECT_TRUE(read.settings.fullscreen);
-  EXPECT_EQ(*read.warning,
-            "f.ini:6: unknown setting 'loudness' in [sound]; faulty lines are "
-            "ignored and keep the defaults");
+  EXPECT_EQ(read.warnings, faulty_lines({"f.ini:6: unknown setting 'loudness' in [sound]"}));
   // Writing the same values again changes nothing.
   EXPECT_EQ(with_settings(after, kPlayChanges), after);
 }
@@ -247,7 +279,7 @@ TEST(SettingsWriter, ReplacesTheFileAtomicallyKeepingItsModeAndLink) {
   const std::filesystem::path fresh = folder / "new" / "palette-knight" / "settings.ini";
   save_settings(fresh, kPlayChanges);
   const SettingsRead read = read_settings_file(fresh);
-  EXPECT_EQ(read.warning, std::nullopt);
+  EXPECT_EQ(read.warnings, std::vector<std::string>{});
   EXPECT_EQ(read.settings.volume, 40);
   EXPECT_EQ(read_text(fresh).rfind("# ", 0), 0u);
 
@@ -272,7 +304,7 @@ TEST(SettingsFile, TheReadmeExampleReadsCleanly) {
   ASSERT_NE(start, std::string::npos);
   const size_t end = readme.find("```", start + 7);
   const SettingsRead read = parse_settings(readme.substr(start + 7, end - start - 7), "README");
-  EXPECT_EQ(read.warning, std::nullopt) << *read.warning;
+  EXPECT_EQ(read.warnings, std::vector<std::string>{});
   EXPECT_EQ(read.settings.renderer, "");
   EXPECT_EQ(*read.settings.keys.pc_key(kUsageZ), kAlt);
   EXPECT_EQ(read.settings.gamepad.key(PadInput::x), std::nullopt);

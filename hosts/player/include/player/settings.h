@@ -2,12 +2,13 @@
 // ~/.config/palette-knight/settings.ini): INI text a person edits by hand, read with inih.
 // With no file, or nothing set, everything is as the original game was. A faulty line (an
 // unknown name, a value out of range, a line that is no setting) is ignored, keeping that
-// setting's default, and the file gives one warning naming it; the game always starts.
+// setting's default, and gives one warning naming the file and the line; the game always starts.
 #pragma once
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "player/gamepad_map.h"
 #include "player/key_map.h"
@@ -35,9 +36,12 @@ struct PlayerSettings {
 
 inline constexpr int kMaxScale = 16;
 
+// The faulty lines a file's warnings name one by one; past them, one warning counts the rest.
+inline constexpr size_t kMaxNamedFaultyLines = 20;
+
 struct SettingsRead {
   PlayerSettings settings;
-  std::optional<std::string> warning;  // "<file>:<line>: <fault>; ..." for the first faulty line
+  std::vector<std::string> warnings;  // "<file>:<line>: <fault>; ..." for each faulty line
 };
 
 std::optional<std::filesystem::path> settings_path(const Environment& env);
