@@ -155,7 +155,13 @@ void replace_file_atomically(const std::filesystem::path& path, std::string_view
 
   mode_t mode = 0644;
   struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+  if (::stat(target.c_str(), &existing) == 0) {
+    mode = existing.st_mode & 07777;
+    // A file with no write permission is one the player keeps as it is, even from root.
+    if ((mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
+      throw write_fault(target, "it is read-only");
+    }
+  }
 
   std::string temporary = target.string() + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());

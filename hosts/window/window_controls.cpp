@@ -134,12 +134,16 @@ void WindowControls::remember_fullscreen(bool fullscreen) {
   save({{"window", "fullscreen", fullscreen ? "yes" : "no"}});
 }
 
+// The first write that fails is said once, and ends the write-back for the run: a read-only
+// file or a full disk would otherwise warn again at every key press.
 void WindowControls::save(const std::vector<SettingValue>& values) {
   if (values.empty() || !settings_file_) return;
   try {
     save_settings(*settings_file_, values);
   } catch (const std::runtime_error& error) {
-    print_message(error.what());
+    print_message(std::string(error.what()) +
+                  "; changes made in play are not saved for the rest of this run");
+    settings_file_.reset();
   }
 }
 

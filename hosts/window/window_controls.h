@@ -46,7 +46,7 @@ class WindowControls {
   void save(const std::vector<SettingValue>& values);
 
   PlayerSettings settings_;
-  std::optional<std::filesystem::path> settings_file_;
+  std::optional<std::filesystem::path> settings_file_;  // none: changes are not saved
   PlayerKeys keys_;
   TypematicRepeat typematic_;
   Gamepads gamepads_;

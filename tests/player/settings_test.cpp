@@ -283,6 +283,23 @@ TEST(SettingsWriter, ReplacesTheFileAtomicallyKeepingItsModeAndLink) {
   EXPECT_EQ(read.settings.volume, 40);
   EXPECT_EQ(read_text(fresh).rfind("# ", 0), 0u);
 
+  // A file without write permission (root may still write it) is never replaced.
+  const std::filesystem::path kept = folder / "kept.ini";
+  write_text(kept, "[sound]\nvolume = 70\n");
+  ::chmod(kept.c_str(), 0444);
+  struct stat kept_before {};
+  ASSERT_EQ(::stat(kept.c_str(), &kept_before), 0);
+  try {
+    save_settings(kept, kPlayChanges);
+    ADD_FAILURE() << "a read-only file was written";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), kept.string() + ": cannot write (it is read-only)");
+  }
+  struct stat kept_after {};
+  ASSERT_EQ(::stat(kept.c_str(), &kept_after), 0);
+  EXPECT_EQ(kept_after.st_ino, kept_before.st_ino);
+  EXPECT_EQ(read_text(kept), "[sound]\nvolume = 70\n");
+
   // A folder where the file should be: a fault naming it, and nothing is left behind.
   std::filesystem::create_directories(folder / "blocked" / "settings.ini");
   EXPECT_THROW(save_settings(folder / "blocked" / "settings.ini", kPlayChanges),

@@ -1,7 +1,7 @@
 // The window's controls on SDL's own event queue: a virtual gamepad (SDL's virtual joystick,
 // plugged in and out) and keyboard events reach the machine as PC key bytes through the
 // settings' maps; host keys never do; a pause holds keys back; volume changes are written
-// back to the settings file.
+// back to the settings file, and a write-back that fails is said once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -229,6 +229,33 @@ TEST_F(WindowControlsTest, VolumeAndMuteAreWrittenBackToTheSettingsFile) {
   // A volume key unmutes.
   EXPECT_EQ(key(SDL_SCANCODE_MINUS, true), Bytes{});
   EXPECT_FLOAT_EQ(controls_->output_gain(), 0.25f);
+}
+
+// A read-only settings file is left as it is, and says so once, however many keys change it.
+TEST_F(WindowControlsTest, AFailedWriteBackWarnsOnceAndLeavesTheFile) {
+  const pk_test::TempFolder folder("controls");
+  const std::filesystem::path file = folder / "settings.ini";
+  const std::string before = "[sound]\nvolume = 50\n";
+  std::ofstream(file) << before;
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  start(read_settings_file(file).settings, file);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 4; ++i) {
+    key(SDL_SCANCODE_EQUALS, true);
+    key(SDL_SCANCODE_EQUALS, false);
+  }
+  key(SDL_SCANCODE_M, true);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "palette-knight: " + file.string() +
+                ": cannot write (it is read-only); changes made in play are not saved for the "
+                "rest of this run\n");
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            before);
+  // The change itself still holds for the run.
+  EXPECT_EQ(controls_->output_gain(), 0.0f);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ std::string with_settings(std::string_view text, std::span<const SettingValue> v
 
 // Writes a temporary file beside the real one (a symbolic link is followed), then renames it
 // over it, so a reader sees the old file or the new, never a part; the file's permissions
-// stay. Makes the folder if needed. Throws std::runtime_error naming the file.
+// stay. A file without write permission is never replaced. Makes the folder if needed. Throws
+// std::runtime_error naming the file.
 void replace_file_atomically(const std::filesystem::path& path, std::string_view text);
 
 // Reads the file (none: empty), sets the values and replaces it atomically.
