@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "support/text_files.h"
 
 namespace {
@@ -64,16 +66,13 @@ std::string quoted(const fs::path& path) {
 class Installed : public testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/pk-install-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    scratch_ = name;
+    scratch_folder_ = std::make_unique<pk_test::TempFolder>("install");
+    scratch_ = scratch_folder_->path();
     const char* binary = std::getenv("PK_BINARY");
     ASSERT_NE(binary, nullptr) << "PK_BINARY (ctest sets it)";
     build_ = fs::path(binary).parent_path();
   }
-  void TearDown() override {
-    if (!scratch_.empty()) fs::remove_all(scratch_);
-  }
+  void TearDown() override { scratch_folder_.reset(); }
 
   struct Result {
     int status;
@@ -220,6 +219,7 @@ class Installed : public testing::Test {
     EXPECT_EQ(words(copyright_text), licence_text);
   }
 
+  std::unique_ptr<pk_test::TempFolder> scratch_folder_;
   fs::path scratch_;
   fs::path build_;
 };
