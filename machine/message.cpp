@@ -63,6 +63,15 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
+std::string quoted_word(std::string_view word) {
+  if (word.size() <= kQuotedWordBytes) return "'" + printable(word) + "'";
+  size_t cut = kQuotedWordBytes;
+  // Back to the start of a character: a continuation byte is 10xxxxxx.
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+  if (cut == 0) cut = kQuotedWordBytes;  // no characters at all: cut the bytes as they are
+  return "'" + printable(word.substr(0, cut)) + "...'";
+}
+
 void print_message(std::string_view text) {
   std::string line(kMessagePrefix);
   line += printable(text);

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "keys/pc_keys.h"
+#include "machine/message.h"
 #include "recorders/ms_format.h"
 
 namespace vpc {
@@ -68,17 +69,20 @@ std::vector<uint8_t> line_bytes(const std::vector<std::string_view>& words) {
   const bool down = is_word(words[1], "down");
   if (down || is_word(words[1], "up")) {
     if (words.size() < 3)
-      throw std::invalid_argument(fmt::format("'{}' needs a key name", words[1]));
+      throw std::invalid_argument(fmt::format("{} needs a key name", quoted_word(words[1])));
     if (words.size() > 3)
-      throw std::invalid_argument(fmt::format("unexpected '{}' after the key name", words[3]));
+      throw std::invalid_argument(
+          fmt::format("unexpected {} after the key name", quoted_word(words[3])));
     const KeyEntry* entry = key_by_script_name(words[2]);
-    if (entry == nullptr) throw std::invalid_argument(fmt::format("unknown key '{}'", words[2]));
+    if (entry == nullptr)
+      throw std::invalid_argument(fmt::format("unknown key {}", quoted_word(words[2])));
     return key_bytes(entry->key, down);
   }
   std::vector<uint8_t> bytes;
   for (size_t i = 1; i < words.size(); ++i) {
     const std::optional<uint8_t> byte = parse_hex_byte(words[i]);
-    if (!byte) throw std::invalid_argument(fmt::format("'{}' is not a byte in hex", words[i]));
+    if (!byte)
+      throw std::invalid_argument(fmt::format("{} is not a byte in hex", quoted_word(words[i])));
     bytes.push_back(*byte);
   }
   return bytes;
@@ -91,6 +95,11 @@ std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_vi
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     text.remove_prefix(kByteOrderMark.size());
+  // UTF-16 would read as words cut up by NUL bytes: said once, for the whole file.
+  const std::string_view start = text.substr(0, 2);
+  if (start == "\xFF\xFE" || start == "\xFE\xFF")
+    throw KeyScriptError(
+        fmt::format("{}: UTF-16 text; a keyboard script is ASCII or UTF-8", file_name));
   std::vector<ScriptedByte> script;
   Ticks previous = 0;
   int line_number = 0;
@@ -100,12 +109,18 @@ std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_vi
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++line_number;
+    const size_t nul = line.find('\0');
+    if (nul != std::string_view::npos) {
+      throw KeyScriptError(fmt::format("{}:{}: a NUL byte at column {}; a keyboard script is text",
+                                       file_name, line_number, nul + 1));
+    }
     line = line.substr(0, line.find('#'));
     const std::vector<std::string_view> words = split_words(line);
     if (words.empty()) continue;
     try {
       const std::optional<Ticks> stamp = parse_ms(words[0]);
-      if (!stamp) throw std::invalid_argument(fmt::format("'{}' is not a time in ms", words[0]));
+      if (!stamp)
+        throw std::invalid_argument(fmt::format("{} is not a time in ms", quoted_word(words[0])));
       if (*stamp < previous)
         throw std::invalid_argument(
             fmt::format("time {} is before the previous line's {}", words[0], format_ms(previous)));

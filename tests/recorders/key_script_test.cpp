@@ -37,7 +37,8 @@ TEST(KeyScript, ReadsBytesNamedKeysCommentsAndBlankLines) {
 }
 
 TEST(KeyScript, EachFaultNamesTheFileTheLineAndWhatIsWrong) {
-  const std::pair<const char*, const char*> cases[] = {
+  using namespace std::string_literals;
+  const std::pair<std::string, const char*> cases[] = {
       {"10 1e\n\nabc 1e\n", "keys.txt:3: 'abc' is not a time in ms"},
       {"-5 1e\n", "keys.txt:1: '-5' is not a time in ms"},
       {"1.2.3 1e\n", "keys.txt:1: '1.2.3' is not a time in ms"},
@@ -51,11 +52,33 @@ TEST(KeyScript, EachFaultNamesTheFileTheLineAndWhatIsWrong) {
       {"10 up\n", "keys.txt:1: 'up' needs a key name"},
       {"10 down esc esc\n", "keys.txt:1: unexpected 'esc' after the key name"},
       {"10\n", "keys.txt:1: a time needs bytes, or down/up and a key"},
+      // Bytes that are not text: said whole, in words of the file, never cut at the NUL.
+      {"10 1e\n500\0 1e\n"s, "keys.txt:2: a NUL byte at column 4; a keyboard script is text"},
+      {"10 1e # \0\n"s, "keys.txt:1: a NUL byte at column 9; a keyboard script is text"},
+      {"\xFF\xFE"
+       "5\0"
+       "0\0 \0"
+       "1\0e\0\n\0"s,
+       "keys.txt: UTF-16 text; a keyboard script is ASCII or UTF-8"},
+      {"\xFE\xFF"
+       "\0"
+       "5\0 \0"
+       "1\0e\0\n"s,
+       "keys.txt: UTF-16 text; a keyboard script is ASCII or UTF-8"},
+      {"10 down \x7f\x01\n", "keys.txt:1: unknown key '\\x7f\\x01'"},
+      // A huge word is quoted by its start, never cut inside a character.
+      {"10 " + std::string(10'000'000, '7') + "\n",
+       "keys.txt:1: '7777777777777777777777777777777777777777...' is not a byte in hex"},
+      {std::string(39, '1') + "\xC3\xA9\xC3\xA9 1e\n",
+       "keys.txt:1: '111111111111111111111111111111111111111...' is not a time in ms"},
+      {std::string(38, '1') + "\xC3\xA9\xC3\xA9 1e\n",
+       "keys.txt:1: '11111111111111111111111111111111111111\xC3\xA9...' is not a time in ms"},
   };
-  for (auto [text, message] : cases) {
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(message);
     try {
       parse_key_script(text, "keys.txt");
-      ADD_FAILURE() << "accepted: " << text;
+      ADD_FAILURE() << "accepted: " << text.substr(0, 60);
     } catch (const KeyScriptError& error) {
       EXPECT_STREQ(error.what(), message);
     }

@@ -20,6 +20,7 @@ struct ScriptedByte {
 };
 
 // A malformed script; what() is "<file>:<line>: <what is wrong>" (or "<file>: cannot open ...").
+// Words from the file are quoted printable and cut short, so what() is one whole line of text.
 class KeyScriptError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
