@@ -5,13 +5,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "keys/pc_keys.h"
 #include "machine/message.h"
@@ -88,6 +88,25 @@ std::vector<uint8_t> line_bytes(const std::vector<std::string_view>& words) {
   return bytes;
 }
 
+// The whole stream, or a fault naming it once it passes kMaxKeyScriptBytes: a device such as
+// /dev/zero, or a pipe that never ends, is stopped there rather than read until memory runs out.
+std::string read_bounded(std::istream& in, const std::string& name) {
+  std::string text;
+  std::array<char, 64 * 1024> chunk;
+  errno = 0;
+  while (in) {
+    in.read(chunk.data(), chunk.size());
+    text.append(chunk.data(), static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxKeyScriptBytes) {
+      throw KeyScriptError(fmt::format("{}: longer than {} MiB, the most a keyboard script may be",
+                                       name, kMaxKeyScriptBytes >> 20));
+    }
+  }
+  if (in.bad())
+    throw KeyScriptError(fmt::format("{}: cannot read ({})", name, std::strerror(errno)));
+  return text;
+}
+
 }  // namespace
 
 std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_view file_name) {
@@ -134,26 +153,19 @@ std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_vi
 }
 
 std::vector<ScriptedByte> load_key_script(const std::filesystem::path& path) {
-  if (path == "-") {
-    std::ostringstream text;
-    text << std::cin.rdbuf();
-    return parse_key_script(text.str(), "standard input");
-  }
+  if (path == "-")
+    return parse_key_script(read_bounded(std::cin, "standard input"), "standard input");
+  const std::string name = path.string();
   std::error_code no_status;
   if (std::filesystem::is_directory(path, no_status)) {
-    throw KeyScriptError(fmt::format("{}: is a folder, not a keyboard script", path.string()));
+    throw KeyScriptError(fmt::format("{}: is a folder, not a keyboard script", name));
   }
   errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    throw KeyScriptError(fmt::format("{}: cannot open ({})", path.string(), std::strerror(errno)));
+    throw KeyScriptError(fmt::format("{}: cannot open ({})", name, std::strerror(errno)));
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    throw KeyScriptError(fmt::format("{}: cannot read ({})", path.string(), std::strerror(errno)));
-  }
-  return parse_key_script(text.str(), path.string());
+  return parse_key_script(read_bounded(file, name), name);
 }
 
 }  // namespace vpc

@@ -2,6 +2,10 @@
 // times that read back as the same tick.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iostream>
+#include <streambuf>
+
 #include "recorders/key_script.h"
 #include "recorders/ms_format.h"
 #include "support/platform_test_support.h"
@@ -92,6 +96,50 @@ TEST(KeyScript, AMissingFileIsNamed) {
   } catch (const KeyScriptError& error) {
     EXPECT_STREQ(error.what(), "/nonexistent/keys.txt: cannot open (No such file or directory)");
   }
+}
+
+// Endless zero bytes, as a pipe from /dev/zero gives them.
+class EndlessZeros : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    setg(zeros_.data(), zeros_.data(), zeros_.data() + zeros_.size());
+    return 0;
+  }
+
+ private:
+  std::array<char, 4096> zeros_{};
+};
+
+TEST(KeyScript, ReadingStopsAtTheLimitAndNamesTheScript) {
+  testing::ScratchFolder scratch;
+  const std::string over = (scratch / "over.txt").string();
+  const std::string at = (scratch / "at.txt").string();
+  std::string comment_lines;
+  while (comment_lines.size() < kMaxKeyScriptBytes) comment_lines += std::string(1023, '#') + "\n";
+  comment_lines.resize(kMaxKeyScriptBytes - 6);
+  comment_lines += "\n5 1e\n";
+  testing::write_file(at, comment_lines);
+  testing::write_file(over, comment_lines + "\n");
+  EXPECT_EQ(load_key_script(at), (std::vector<ScriptedByte>{{5 * kTicksPerMs, 0x1e}}))
+      << "a script of just the limit is read";
+
+  const std::pair<std::string, std::string> cases[] = {
+      {over, over + ": longer than 16 MiB, the most a keyboard script may be"},
+      {"/dev/zero", "/dev/zero: longer than 16 MiB, the most a keyboard script may be"},
+      {"-", "standard input: longer than 16 MiB, the most a keyboard script may be"},
+  };
+  EndlessZeros zeros;
+  std::streambuf* const standard_input = std::cin.rdbuf(&zeros);
+  for (const auto& [path, message] : cases) {
+    SCOPED_TRACE(path);
+    try {
+      load_key_script(path);
+      ADD_FAILURE() << "no error";
+    } catch (const KeyScriptError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+  std::cin.rdbuf(standard_input);
 }
 
 TEST(MsFormat, RoundsToThreeDecimalsAndStripsTrailingZeros) {

@@ -2,6 +2,7 @@
 // line, "<time-ms> <byte>...", "<time-ms> down <key>" or "<time-ms> up <key>"; '#' starts a
 // comment; blank lines are skipped; times never decrease.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -26,9 +27,13 @@ class KeyScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The longest script read: hours of play take a few MiB.
+inline constexpr size_t kMaxKeyScriptBytes = size_t{16} << 20;
+
 // The bytes of a script in order; file_name only names the script in error messages.
 std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_view file_name);
-// The script in a file, or on standard input when path is "-".
+// The script in a file, or on standard input when path is "-"; either is read up to
+// kMaxKeyScriptBytes.
 std::vector<ScriptedByte> load_key_script(const std::filesystem::path& path);
 
 }  // namespace vpc
