@@ -31,11 +31,41 @@ std::string kind_of(std::filesystem::file_type type) {
   }
 }
 
+// Why the folder cannot be listed, or "" when it can: a name not found in a folder that cannot
+// be listed is the folder's fault, not the file's.
+std::string listing_fault(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::directory_iterator listing(folder, error);
+  if (!error || error == std::errc::no_such_file_or_directory) return "";
+  return fmt::format("cannot read the folder ({})", error.message());
+}
+
+// Why the path cannot be looked at, in the words of what stands there.
+std::string status_fault(const std::filesystem::path& folder, const std::filesystem::path& path,
+                         const RequiredFile& file, std::error_code error) {
+  if (error == std::errc::too_many_symbolic_link_levels) return file.name + ": a link loop";
+  if (error == std::errc::permission_denied) {
+    // The folder itself, or only the way a link leads on from it.
+    std::error_code folder_error;
+    if (!std::filesystem::exists(folder / ".", folder_error) && folder_error)
+      return fmt::format("cannot read the folder ({})", folder_error.message());
+  }
+  if (error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+    return fmt::format("{}: cannot open ({})", file.name, error.message());
+  }
+  std::error_code no_link;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, no_link))) {
+    return file.name + ": a link to a missing file";
+  }
+  const std::string folder_fault = listing_fault(folder);
+  return folder_fault.empty() ? file.name + ": missing" : folder_fault;
+}
+
 std::string file_fault(const std::filesystem::path& folder, const RequiredFile& file) {
   const std::filesystem::path path = find_in_folder(folder, file.name);
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) return file.name + ": missing";
   const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+  if (error) return status_fault(folder, path, file, error);
   if (type != std::filesystem::file_type::regular) return file.name + ": " + kind_of(type);
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> readable(std::fopen(path.c_str(), "rb"),
                                                                  &std::fclose);
