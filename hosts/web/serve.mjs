@@ -1,6 +1,6 @@
 // Serves the built page (index.html, index.js, index.wasm, index.data) on 127.0.0.1 only, and
 // nothing else from the folder. `node serve.mjs DIR [PORT]` prints the address; port 0 (the
-// default for the tests) takes any free one.
+// default for the tests) takes any free one. A request-target that is not a URL gets 400.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
@@ -16,7 +16,15 @@ const kFiles = new Map([
 // Resolves to { server, url } once listening.
 export function servePage(folder, port = 0) {
   const server = createServer(async (request, response) => {
-    const path = new URL(request.url, "http://127.0.0.1").pathname;
+    let path;
+    try {
+      path = new URL(request.url, "http://127.0.0.1").pathname;
+    } catch {
+      // A request-target no URL can be made of ("//[", "http://x:99999/"): refused, and the
+      // server goes on.
+      response.writeHead(400, { "Content-Type": "text/plain" }).end("bad request\n");
+      return;
+    }
     const name = path === "/" ? "/index.html" : path;
     const type = kFiles.get(name);
     if (request.method !== "GET" || type === undefined) {
