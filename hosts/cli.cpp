@@ -1,6 +1,7 @@
 // The command line: CLI11 parses the options; then the script is read, the writers and the
 // host are made, and the game runs on a fresh machine. Every fault before the run is reported
-// here, on one line, with kBadCommandLine (kFault when no window can be opened).
+// here, on one line that names the option, with kBadCommandLine (kFault when no window can be
+// opened).
 #include "hosts/cli.h"
 
 #include <CLI/CLI.hpp>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line_faults.h"
 #include "file_options.h"
 #include "headless_host.h"
 #include "help_text.h"
@@ -50,47 +52,83 @@ int report_fault(const std::string& message, vpc::ExitStatus status) {
   return vpc::code(status);
 }
 
-// An option given with an empty value ('') is a mistake, never a way to leave it out.
-const CLI::Validator kNotEmpty(
-    [](const std::string& value) { return value.empty() ? std::string("an empty value") : ""; },
-    "");
+// The options, each with a validator that words its faults (command_line_faults.h) and, for an
+// option with a value, what that value is ("N, 1 to 16") for the fault of a missing one.
+class OptionTable {
+ public:
+  explicit OptionTable(CLI::App& app) : app_(app) {}
 
-// A text value named by its kind (DIR, FILE, MS), never given empty.
-void add_text_option(CLI::App& app, const std::string& name, std::string& value,
-                     const std::string& help, const std::string& kind) {
-  app.add_option(name, value, help)->type_name(kind)->check(kNotEmpty);
-}
+  void text(const std::string& name, std::string& value, const std::string& help,
+            const std::string& kind) {
+    add(name, value, help, kind, vpc::not_empty(kind));
+  }
+  void folder(const std::string& name, std::string& value, const std::string& help) {
+    add(name, value, help, "DIR", vpc::existing_folder("DIR"));
+  }
+  void time(const std::string& name, std::string& value, const std::string& help) {
+    add(name, value, help, "MS", vpc::time_in_ms("MS"));
+  }
+  void number(const std::string& name, std::optional<int>& value, const std::string& help,
+              const std::string& kind, int low, int high) {
+    const std::string words = kind + ", " + std::to_string(low) + " to " + std::to_string(high);
+    app_.add_option(name, value, help)->type_name(kind)->check(vpc::whole_number(low, high, words));
+    words_[name] = words;
+  }
+  // Any text, an empty one too ("" is SDL's own choice).
+  void name(const std::string& name, std::optional<std::string>& value, const std::string& help,
+            const std::string& kind) {
+    app_.add_option(name, value, help)->type_name(kind);
+    words_[name] = kind;
+  }
+  void flag(const std::string& name, bool& value, const std::string& help) {
+    app_.add_flag(name, value, help)->check(vpc::no_value());
+  }
 
-void describe_options(CLI::App& app, Options& o) {
-  add_text_option(app, "--data", o.data_dir,
-                  "read the game's files from DIR (else see Files below)", "DIR");
-  app.add_flag("--headless", o.headless,
-               "no window and no sound device; emulated time as fast as the machine allows");
-  add_text_option(
-      app, "--keys", o.keys,
-      "keyboard script (- for standard input): a demo in the window, the only input headless",
-      "FILE");
-  add_text_option(app, "--record", o.record, "write every keyboard byte with its time, as a script",
-                  "FILE");
-  add_text_option(app, "--capture", o.capture, "write each new 70 Hz picture as an indexed PNG",
-                  "DIR");
-  add_text_option(app, "--wav", o.wav, "write the speaker's sound as 16-bit mono 48000 Hz WAV",
-                  "FILE");
-  add_text_option(app, "--trace", o.trace, "write the virtual PC's events as JSON lines", "FILE");
-  add_text_option(app, "--until", o.until, "end the run at emulated time MS with status 3", "MS");
-  app.add_option("--scale", o.player.scale, "window size as a multiple of 320x240")
-      ->type_name("N")
-      ->check(CLI::Range(1, vpc::kMaxScale));
-  app.add_flag("--fullscreen", o.fullscreen, "start full screen");
-  app.add_flag("--windowed", o.windowed, "start in a window (over the settings file)");
-  app.add_flag("--no-aspect", o.no_aspect, "show square pixels, 320x200 per scale step");
-  app.add_option("--renderer", o.player.renderer, "SDL's render driver (opengl, software...)")
-      ->type_name("NAME");
-  app.add_option("--volume", o.player.volume, "sound card volume in percent (default 100)")
-      ->type_name("PERCENT")
-      ->check(CLI::Range(0, 100));
-  app.add_flag("--mute", o.mute, "start with the sound card muted");
-  app.set_version_flag("--version", std::string("palette-knight ") + PK_VERSION);
+  const vpc::ValueWords& words() const { return words_; }
+
+ private:
+  void add(const std::string& name, std::string& value, const std::string& help,
+           const std::string& kind, const CLI::Validator& validator) {
+    app_.add_option(name, value, help)->type_name(kind)->check(validator);
+    words_[name] = kind;
+  }
+
+  CLI::App& app_;
+  vpc::ValueWords words_;
+};
+
+void describe_options(CLI::App& app, OptionTable& table, Options& o) {
+  // Every fault is found by the parse and worded by us: an option given twice and an argument
+  // that is no option are looked for after it (usage_fault), not thrown by CLI11 in its words.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.allow_extras();
+  app.set_help_flag("-h,--help", "show this help and end");
+  table.folder("--data", o.data_dir, "read the game's files from DIR (else see Files below)");
+  table.flag("--headless", o.headless,
+             "no window and no sound device; emulated time as fast as the machine allows");
+  table.text("--keys", o.keys,
+             "keyboard script (- for standard input): a demo in the window, the only input "
+             "headless",
+             "FILE");
+  table.text("--record", o.record, "write every keyboard byte with its time, as a script", "FILE");
+  table.text("--capture", o.capture, "write each new 70 Hz picture as an indexed PNG", "DIR");
+  table.text("--wav", o.wav, "write the speaker's sound as 16-bit mono 48000 Hz WAV", "FILE");
+  table.text("--trace", o.trace, "write the virtual PC's events as JSON lines", "FILE");
+  table.time("--until", o.until,
+             "end the run at emulated time MS (decimals allowed) with status 3");
+  table.number("--scale", o.player.scale,
+               "window size as N times 320x240, N from 1 to " + std::to_string(vpc::kMaxScale), "N",
+               1, vpc::kMaxScale);
+  table.flag("--fullscreen", o.fullscreen, "start full screen");
+  table.flag("--windowed", o.windowed, "start in a window (over the settings file)");
+  table.flag("--no-aspect", o.no_aspect, "show square pixels, 320x200 per scale step");
+  table.name("--renderer", o.player.renderer, "SDL's render driver (opengl, software...)", "NAME");
+  table.number("--volume", o.player.volume,
+               "sound card volume, 0 to 100 percent of the original level (default 100)", "PERCENT",
+               0, 100);
+  table.flag("--mute", o.mute, "start with the sound card muted");
+  app.set_version_flag("--version", std::string("palette-knight ") + PK_VERSION,
+                       "show the version and end");
   app.footer(vpc::help_footer());
 }
 
@@ -125,27 +163,20 @@ int host_main(int argc, char** argv, void (*entry)(),
       "on a virtual PC of its own.",
       "palette-knight"};
   Options o;
-  describe_options(app, o);
+  OptionTable table(app);
+  describe_options(app, table, o);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // --help and --version end here too: CLI11 prints them on standard output, status 0.
     if (error.get_exit_code() == 0) return app.exit(error);
-    return report_fault(std::string(error.what()) + " (see --help)",
+    return report_fault(vpc::parse_fault(app, error, table.words()),
                         vpc::ExitStatus::kBadCommandLine);
   }
-  std::error_code no_folder;
-  if (!o.data_dir.empty() && !std::filesystem::is_directory(o.data_dir, no_folder)) {
-    return report_fault("--data: '" + o.data_dir + "' is not a folder",
-                        vpc::ExitStatus::kBadCommandLine);
-  }
-  std::optional<vpc::Ticks> until;
-  if (!o.until.empty()) {
-    until = vpc::parse_ms(o.until);
-    if (!until)
-      return report_fault("--until: '" + o.until + "' is not a time in ms",
-                          vpc::ExitStatus::kBadCommandLine);
-  }
+  const std::string usage = vpc::usage_fault(app);
+  if (!usage.empty()) return report_fault(usage, vpc::ExitStatus::kBadCommandLine);
+  // Checked by its validator already.
+  const std::optional<vpc::Ticks> until = o.until.empty() ? std::nullopt : vpc::parse_ms(o.until);
 
   // The data is checked before any file is written or a window opens.
   std::filesystem::path data_folder;
@@ -167,27 +198,43 @@ int host_main(int argc, char** argv, void (*entry)(),
   }
   const std::string overlap = vpc::same_file_fault(files);
   if (!overlap.empty()) return report_fault(overlap, vpc::ExitStatus::kBadCommandLine);
-  for (const std::string* output : {&o.trace, &o.record, &o.wav}) {
-    if (output->empty()) continue;
-    const std::string fault = vpc::output_fault(*output);
-    if (!fault.empty()) return report_fault(fault, vpc::ExitStatus::kBadCommandLine);
+  for (auto [option, path] : {std::pair{"--trace", &o.trace}, std::pair{"--record", &o.record},
+                              std::pair{"--wav", &o.wav}}) {
+    if (path->empty()) continue;
+    const std::string fault = vpc::output_fault(*path);
+    if (!fault.empty())
+      return report_fault(std::string(option) + " " + fault, vpc::ExitStatus::kBadCommandLine);
   }
 
-  // Every output is opened here, before the game starts.
+  // Every output is opened here, before the game starts; a fault names the option, as in
+  // "--keys x: cannot open (No such file or directory)".
+  const auto open = [](const char* option, const auto& opener) {
+    try {
+      return opener();
+    } catch (const std::exception& fault) {
+      throw vpc::MachineStop(vpc::ExitStatus::kBadCommandLine,
+                             std::string(option) + " " + fault.what());
+    } catch (const vpc::MachineStop& stop) {
+      throw vpc::MachineStop(vpc::ExitStatus::kBadCommandLine,
+                             std::string(option) + " " + stop.message);
+    }
+  };
   std::vector<vpc::ScriptedByte> script;
   std::vector<std::unique_ptr<vpc::MachineObserver>> writers;
   try {
-    if (!o.keys.empty()) script = vpc::load_key_script(o.keys);
+    if (!o.keys.empty()) script = open("--keys", [&] { return vpc::load_key_script(o.keys); });
     // The capture folder first: making it truncates nothing, while the files opened after it
     // are emptied at once.
     std::unique_ptr<vpc::MachineObserver> capture;
-    if (!o.capture.empty()) capture = vpc::make_capture_writer(o.capture);
-    if (!o.trace.empty()) writers.push_back(vpc::make_trace_writer(o.trace));
-    if (!o.record.empty()) writers.push_back(vpc::make_key_recorder(o.record));
+    if (!o.capture.empty())
+      capture = open("--capture", [&] { return vpc::make_capture_writer(o.capture); });
+    if (!o.trace.empty())
+      writers.push_back(open("--trace", [&] { return vpc::make_trace_writer(o.trace); }));
+    if (!o.record.empty())
+      writers.push_back(open("--record", [&] { return vpc::make_key_recorder(o.record); }));
     if (capture) writers.push_back(std::move(capture));
-    if (!o.wav.empty()) writers.push_back(vpc::make_wav_writer(o.wav));
-  } catch (const std::exception& fault) {
-    return report_fault(fault.what(), vpc::ExitStatus::kBadCommandLine);
+    if (!o.wav.empty())
+      writers.push_back(open("--wav", [&] { return vpc::make_wav_writer(o.wav); }));
   } catch (const vpc::MachineStop& stop) {
     return report_fault(stop.message, vpc::ExitStatus::kBadCommandLine);
   }

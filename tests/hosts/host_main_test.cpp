@@ -42,7 +42,7 @@ TEST_F(HostMain, ExitStatusesAndTheirMessages) {
     std::vector<std::string> args;
     void (*entry)();
     int status;
-    const char* stderr_text;
+    std::string stderr_text;
   };
   const Case cases[] = {
       {{"--headless", "--keys", path("keys.txt")}, waits_for_a_key, 0, ""},
@@ -59,18 +59,11 @@ TEST_F(HostMain, ExitStatusesAndTheirMessages) {
       {{"--headless", "--keys", path("bad.txt")},
        quits,
        2,
-       "palette-knight: {keys}:2: time 4 is before the previous line's 5\n"},
+       "palette-knight: --keys {keys}:2: time 4 is before the previous line's 5\n"},
       {{"--headless", "--until", "soon"},
        quits,
        2,
-       "palette-knight: --until: 'soon' is not a time in ms\n"},
-      {{"--headless", "--frobnicate"}, quits, 2, nullptr},
-      {{"--headless", "--scale", "0"}, quits, 2, nullptr},
-      {{"--headless", "extra"}, quits, 2, nullptr},
-      {{"--headless", "--data", path("nowhere")},
-       quits,
-       2,
-       "palette-knight: --data: '{nowhere}' is not a folder\n"},
+       "palette-knight: --until soon: not a time in ms\n"},
       {{"--help"}, quits, 0, ""},
       {{"--version"}, quits, 0, ""},
   };
@@ -81,24 +74,21 @@ TEST_F(HostMain, ExitStatusesAndTheirMessages) {
     EXPECT_EQ(run_command_line(c.args, c.entry), c.status);
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
-    if (c.stderr_text == nullptr) {
-      // CLI11's own words, on one line with the program's prefix.
-      EXPECT_EQ(err.rfind("palette-knight: ", 0), 0u) << err;
-      EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
-    } else {
-      std::string expected = c.stderr_text;
-      for (auto [slot, name] :
-           {std::pair{"{keys}", "bad.txt"}, std::pair{"{nowhere}", "nowhere"}}) {
-        const size_t at = expected.find(slot);
-        if (at != std::string::npos) expected.replace(at, std::string(slot).size(), path(name));
-      }
-      EXPECT_EQ(err, expected);
-    }
+    std::string expected = c.stderr_text;
+    const size_t at = expected.find("{keys}");
+    if (at != std::string::npos) expected.replace(at, 6, path("bad.txt"));
+    EXPECT_EQ(err, expected);
     if (c.args[0] == "--version") {
       EXPECT_EQ(out, "palette-knight " PK_VERSION "\n");
     }
     if (c.args[0] == "--help") {
       EXPECT_NE(out.find("--capture"), std::string::npos);
+      // Value names without CLI11's type and range, the range in the option's own text.
+      EXPECT_NE(out.find("\n  --scale N  "), std::string::npos) << out;
+      EXPECT_NE(out.find("N from 1 to 16"), std::string::npos) << out;
+      EXPECT_NE(out.find("\n  --volume PERCENT  "), std::string::npos) << out;
+      EXPECT_EQ(out.find(":INT"), std::string::npos) << out;
+      EXPECT_EQ(out.find(" in ["), std::string::npos) << out;
       for (const char* status : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  255 "}) {
         EXPECT_NE(out.find(status), std::string::npos) << "--help lists exit status" << status;
       }
@@ -144,19 +134,19 @@ TEST_F(HostMain, OutputsAndOptionValuesThatCannotBeUsed) {
       {{"--wav", nowhere},
        2,
        false,
-       "palette-knight: " + nowhere + ": cannot write (No such file or directory)\n"},
+       "palette-knight: --wav " + nowhere + ": cannot write (No such file or directory)\n"},
       {{"--wav", path("folder")},
        2,
        false,
-       "palette-knight: " + path("folder") + ": cannot write (Is a directory)\n"},
+       "palette-knight: --wav " + path("folder") + ": cannot write (Is a directory)\n"},
       {{"--trace", nowhere},
        2,
        false,
-       "palette-knight: " + nowhere + ": cannot write (No such file or directory)\n"},
+       "palette-knight: --trace " + nowhere + ": cannot write (No such file or directory)\n"},
       {{"--capture", path("plain.txt")},
        2,
        false,
-       "palette-knight: " + path("plain.txt") + ": not a folder\n"},
+       "palette-knight: --capture " + path("plain.txt") + ": not a folder\n"},
       {{"--trace", path("same"), "--wav", path("same")},
        2,
        false,
@@ -232,14 +222,10 @@ TEST_F(HostMain, ScriptsAndOptionValuesInTheirOwnWords) {
       {{"--keys", path("bom.txt")}, 0, ""},
       {{"--keys", path("escape.txt")},
        2,
-       "palette-knight: " + path("escape.txt") + ":2: '\\x1b[2J' is not a time in ms\n"},
+       "palette-knight: --keys " + path("escape.txt") + ":2: '\\x1b[2J' is not a time in ms\n"},
       {{"--keys", path("folder")},
        2,
-       "palette-knight: " + path("folder") + ": is a folder, not a keyboard script\n"},
-      {{"--keys", ""}, 2, "palette-knight: --keys: an empty value (see --help)\n"},
-      {{"--until", ""}, 2, "palette-knight: --until: an empty value (see --help)\n"},
-      {{"--trace", ""}, 2, "palette-knight: --trace: an empty value (see --help)\n"},
-      {{"--data", ""}, 2, "palette-knight: --data: an empty value (see --help)\n"},
+       "palette-knight: --keys " + path("folder") + ": is a folder, not a keyboard script\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -249,6 +235,92 @@ TEST_F(HostMain, ScriptsAndOptionValuesInTheirOwnWords) {
     EXPECT_EQ(run_command_line(args, waits_for_a_key), c.status);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.stderr_text);
   }
+}
+
+// Every kind of bad command line, told in one line that names the option and what is wrong,
+// with status 2 before anything is opened; values at the ends of a range are taken. "{dir}"
+// stands for the test's folder.
+TEST_F(HostMain, BadCommandLinesInTheProgramsWords) {
+  write_file(folder / "keys.txt", "5 1e\n");
+  write_file(folder / "plain.txt", "");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // without the program's prefix and the line's end
+  };
+  const Case cases[] = {
+      // Whole numbers in a range.
+      {{"--scale", "abc"}, 2, "--scale abc: not a whole number from 1 to 16"},
+      {{"--scale", "0"}, 2, "--scale 0: not a whole number from 1 to 16"},
+      {{"--scale", "17"}, 2, "--scale 17: not a whole number from 1 to 16"},
+      {{"--scale", "0x10"}, 2, "--scale 0x10: not a whole number from 1 to 16"},
+      {{"--scale", "2.5"}, 2, "--scale 2.5: not a whole number from 1 to 16"},
+      {{"--scale", "+2"}, 2, "--scale +2: not a whole number from 1 to 16"},
+      {{"--scale", "1 2"}, 2, "--scale '1 2': not a whole number from 1 to 16"},
+      {{"--scale=99999999999"}, 2, "--scale 99999999999: not a whole number from 1 to 16"},
+      {{"--scale", ""}, 2, "--scale needs a value (N, 1 to 16)"},
+      {{"--scale"}, 2, "--scale needs a value (N, 1 to 16)"},
+      {{"--scale", "16"}, 255, ""},
+      {{"--volume", "101"}, 2, "--volume 101: not a whole number from 0 to 100"},
+      {{"--volume", "-5"}, 2, "--volume -5: not a whole number from 0 to 100"},
+      {{"--volume"}, 2, "--volume needs a value (PERCENT, 0 to 100)"},
+      {{"--volume", "0"}, 255, ""},
+      {{"--until", "soon"}, 2, "--until soon: not a time in ms"},
+      {{"--until", "-5"}, 2, "--until -5: not a time in ms"},
+      {{"--until", ""}, 2, "--until needs a value (MS)"},
+      {{"--until"}, 2, "--until needs a value (MS)"},
+      // Files and folders.
+      {{"--keys", "{dir}/missing.txt"},
+       2,
+       "--keys {dir}/missing.txt: cannot open (No such file or directory)"},
+      {{"--keys", ""}, 2, "--keys needs a value (FILE)"},
+      {{"--keys"}, 2, "--keys needs a value (FILE)"},
+      {{"--data", "{dir}/nowhere"}, 2, "--data {dir}/nowhere: not a folder"},
+      {{"--data", "{dir}/plain.txt"}, 2, "--data {dir}/plain.txt: not a folder"},
+      {{"--data", ""}, 2, "--data needs a value (DIR)"},
+      {{"--data"}, 2, "--data needs a value (DIR)"},
+      {{"--record", "{dir}/nowhere/keys.txt"},
+       2,
+       "--record {dir}/nowhere/keys.txt: cannot write (No such file or directory)"},
+      {{"--record"}, 2, "--record needs a value (FILE)"},
+      {{"--trace", ""}, 2, "--trace needs a value (FILE)"},
+      {{"--trace"}, 2, "--trace needs a value (FILE)"},
+      {{"--wav", "{dir}"}, 2, "--wav {dir}: cannot write (Is a directory)"},
+      {{"--wav"}, 2, "--wav needs a value (FILE)"},
+      {{"--capture", "{dir}/plain.txt"}, 2, "--capture {dir}/plain.txt: not a folder"},
+      {{"--capture"}, 2, "--capture needs a value (DIR)"},
+      {{"--renderer"}, 2, "--renderer needs a value (NAME)"},
+      // Flags given a value.
+      {{"--mute=no"}, 2, "--mute takes no value"},
+      {{"--fullscreen=1"}, 2, "--fullscreen takes no value"},
+      {{"--no-aspect=yes"}, 2, "--no-aspect takes no value"},
+      // Options given more than once.
+      {{"--scale", "2", "--scale", "3"}, 2, "--scale given twice"},
+      {{"--keys", "{dir}/keys.txt", "--keys", "{dir}/keys.txt"}, 2, "--keys given twice"},
+      {{"--mute", "--mute", "--mute"}, 2, "--mute given 3 times"},
+      // Arguments that are no option.
+      {{"--bogus"}, 2, "--bogus: no such option (see --help)"},
+      {{"--bogus=3"}, 2, "--bogus: no such option (see --help)"},
+      {{"-x"}, 2, "-x: no such option (see --help)"},
+      {{"extra"}, 2, "extra: not an option (see --help)"},
+      {{"--", "--scale"}, 2, "--scale: not an option (see --help)"},
+  };
+  const auto in_folder = [&](std::string text) {
+    for (size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}"))
+      text.replace(at, 5, folder.path().string());
+    return text;
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless"};
+    for (const std::string& arg : c.args) args.push_back(in_folder(arg));
+    SCOPED_TRACE(::testing::PrintToString(args));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_command_line(args, quits), c.status);
+    const std::string expected =
+        c.message.empty() ? "" : "palette-knight: " + in_folder(c.message) + "\n";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "nowhere")) << "nothing made for a refused run";
 }
 
 void handler_that_acknowledges() {
