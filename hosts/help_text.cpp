@@ -1,5 +1,7 @@
 // The help text after the options, as headed paragraphs ("Controls:" ...) that help2man turns
-// into the man page's sections. Key names come from the key table, statuses from their table.
+// into the man page's sections: a "key  text" row becomes a tagged paragraph, a row's next
+// lines at its text's column go on with it, and a path too long for the column stands on a
+// line of its own. Key names come from the key table, statuses from their table.
 #include "help_text.h"
 
 #include "keys/pc_keys.h"
@@ -16,23 +18,28 @@ constexpr const char* kControls =
     "  G            add energy while held\n"
     "  Esc          quit\n"
     "  any key      leave the title screen\n"
-    "  A gamepad plays too: the D-pad or the left stick walks, A jumps, B swings the sword,\n"
-    "  Start is Enter and Back is Esc.\n";
+    "  a gamepad    the D-pad or the left stick walks, A jumps, B swings the sword,\n"
+    "               Start is Enter and Back is Esc\n";
 
+// An introduction and then the keys, a blank line between them: a paragraph's next line at
+// the same indent would be read as more of it.
 constexpr const char* kWindowKeys =
-    "Window keys (the host's own; the game never sees them):\n"
-    "  Pause, P     pause and go on (losing the focus pauses too; the emulated clock stops)\n"
-    "  -, =         volume down and up (also the keypad's - and +, and the volume keys)\n"
+    "Window keys:\n"
+    "  The window's own keys; the game never sees them. A key remapped in the\n"
+    "  settings' [keys] is the game's instead, whatever it was.\n"
+    "\n"
+    "  Pause, P     pause and go on (losing the focus pauses too; the emulated clock\n"
+    "               stops)\n"
+    "  -, =         volume down and up (also the keypad's - and +, and the volume\n"
+    "               keys)\n"
     "  M            mute and unmute\n"
     "  F11, Alt+Enter  full screen on and off (the game sees the Alt, not the Enter)\n"
-    "  F12          screenshot (see Files)\n"
-    "  A key remapped in the settings is the game's, whatever it was.\n";
+    "  F12          screenshot (see Files)\n";
 
 constexpr const char* kSettings =
     "Settings:\n"
-    "  A window run reads $XDG_CONFIG_HOME/palette-knight/settings.ini (without XDG_CONFIG_HOME,\n"
-    "  ~/.config/palette-knight/settings.ini); a headless run reads no settings. INI text, #\n"
-    "  or ; starts a comment; yes/no for switches:\n"
+    "  A window run reads settings.ini (see Files); a headless run reads no settings. INI\n"
+    "  text, # or ; starts a comment; yes/no for switches:\n"
     "    [window]       scale = 1..16, fullscreen, aspect, renderer = an SDL render driver,\n"
     "                   pause_on_focus_loss\n"
     "    [sound]        volume = 0..100 (of the original level), mute\n"
@@ -54,15 +61,49 @@ constexpr const char* kScripts =
     "  reads the script from standard input. Key names, in any case (left, right, up, down and\n"
     "  ralt are the grey keys, sent after E0):\n";
 
+constexpr const char* kEnvironment =
+    "Environment:\n"
+    "  A window run reads these; a headless run reads none of them. A folder is an\n"
+    "  absolute path; any other value is ignored.\n"
+    "\n"
+    "  XDG_CONFIG_HOME     the folder of palette-knight/settings.ini and\n"
+    "                      user-dirs.dirs (else ~/.config)\n"
+    "  XDG_PICTURES_DIR    the pictures folder, for screenshots (else the one that\n"
+    "                      user-dirs.dirs names)\n"
+    "  XDG_DATA_HOME       for screenshots when there is no pictures folder (else\n"
+    "                      ~/.local/share)\n"
+    "  HOME                the home folder of the defaults above, of ~ in the\n"
+    "                      settings' screenshot folder and of $HOME in user-dirs.dirs\n"
+    "  SDL_VIDEODRIVER     SDL's video driver; one named here, even dummy or\n"
+    "                      offscreen, opens a window without a display\n"
+    "  SDL_RENDER_DRIVER   SDL's render driver, over --renderer and the settings\n"
+    "  SDL_AUDIODRIVER     SDL's sound driver\n"
+    "  DISPLAY, WAYLAND_DISPLAY\n"
+    "                      the display that SDL opens the window on\n";
+
+// Each file as a path on a line of its own, its text below it.
 constexpr const char* kFiles =
     "Files:\n"
-    "  The game's files are read from --data DIR, else from the current folder when it holds\n"
-    "  them all, else from the folder installed with the program: share/games/palette-knight\n"
-    "  beside its games folder (/usr/share/games/palette-knight from the package), or data\n"
-    "  beside it in a build tree. Each file is checked for its size before the game starts.\n"
-    "  F12 writes palette-knight-NNNN.png, never over an existing file, into the settings'\n"
-    "  screenshot folder, else $XDG_PICTURES_DIR/palette-knight (or the pictures folder named\n"
-    "  in user-dirs.dirs), else $XDG_DATA_HOME/palette-knight/screenshots.\n";
+    "  /usr/share/games/palette-knight/\n"
+    "                      the game's files, as the package installs them. They are\n"
+    "                      read from --data DIR, else from the current folder when it\n"
+    "                      holds them all, else from share/games/palette-knight\n"
+    "                      beside the program's games folder (data beside the program\n"
+    "                      in a build tree). Each file is checked for its size before\n"
+    "                      the game starts.\n"
+    "  /usr/lib/games/palette-knight/palette-knight-window.so\n"
+    "                      the window host, SDL's only user, loaded for a window run\n"
+    "                      (from beside the program first, as in a build tree)\n"
+    "  $XDG_CONFIG_HOME/palette-knight/settings.ini\n"
+    "                      the settings of a window run (see Settings), or\n"
+    "                      ~/.config/palette-knight/settings.ini without\n"
+    "                      XDG_CONFIG_HOME\n"
+    "  $XDG_PICTURES_DIR/palette-knight/\n"
+    "                      where F12 writes palette-knight-NNNN.png, never over an\n"
+    "                      existing file, unless the settings name a screenshot\n"
+    "                      folder; the pictures folder may also come from\n"
+    "                      user-dirs.dirs, and without one the screenshots go to\n"
+    "                      $XDG_DATA_HOME/palette-knight/screenshots\n";
 
 // The script names of the key table, wrapped to the help's width.
 std::string key_names() {
@@ -85,7 +126,7 @@ std::string key_names() {
 
 std::string help_footer() {
   return std::string(kControls) + "\n" + kWindowKeys + "\n" + kSettings + "\n" + kScripts +
-         key_names() + "\n" + kFiles + "\n" + exit_status_table();
+         key_names() + "\n" + kEnvironment + "\n" + kFiles + "\n" + exit_status_table();
 }
 
 }  // namespace vpc

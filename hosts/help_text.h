@@ -1,5 +1,6 @@
-// The parts of --help after the options: the controls, the keyboard scripts with every key name,
-// where the files are, and the exit statuses. The man page is made from the same text.
+// The parts of --help after the options: the controls and the window's keys, the settings, the
+// keyboard scripts with every key name, the environment, the files and the exit statuses. The
+// man page is made from the same text.
 #pragma once
 #include <string>
 

@@ -85,6 +85,28 @@ class Installed : public testing::Test {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out)};
   }
 
+  // The man page at 80 columns in UTF-8, where groff would mark a word it hyphenates with
+  // U+2010: no word is hyphenated, so every path stands whole; a short tag stands on a line of
+  // its own rather than one space from its text; each note sits in its own paragraph.
+  void check_man_layout(const fs::path& man_page) const {
+    const Result man = run("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + quoted(man_page));
+    ASSERT_EQ(man.status, 0) << man.output;
+    EXPECT_EQ(man.output.find("\u2010"), std::string::npos) << man.output;
+    for (const char* whole :
+         {"/usr/share/games/palette-knight/", "$XDG_CONFIG_HOME/palette-knight/settings.ini",
+          "~/.config/palette-knight/settings.ini", "palette-knight-NNNN.png",
+          "$XDG_DATA_HOME/palette-knight/screenshots", "user-dirs.dirs(5)"}) {
+      EXPECT_NE(man.output.find(whole), std::string::npos) << whole << "\n" << man.output;
+    }
+    for (const char* own_line : {"\n       --mute\n", "\n       [keys]\n", "\n       a gamepad\n"})
+      EXPECT_NE(man.output.find(own_line), std::string::npos) << own_line << "\n" << man.output;
+    // The remapping note belongs to all the window keys: under their heading, before the first.
+    const size_t window_keys = man.output.find("\nWINDOW KEYS\n");
+    const size_t remapped = man.output.find("remapped");
+    EXPECT_LT(window_keys, remapped);
+    EXPECT_LT(remapped, man.output.find("Pause, P", window_keys));
+  }
+
   // Everything a player uses of the copy under root: prefix/games/palette-knight and the rest.
   void check_copy(const fs::path& prefix) const {
     const fs::path program = prefix / "games" / "palette-knight";
@@ -113,10 +135,13 @@ class Installed : public testing::Test {
     const fs::path man_page = prefix / "share" / "man" / "man6" / "palette-knight.6.gz";
     const Result man = run("MANWIDTH=100 man -l " + quoted(man_page));
     EXPECT_EQ(man.status, 0) << man.output;
-    for (const char* section : {"NAME", "SYNOPSIS", "OPTIONS", "CONTROLS", "KEYBOARD SCRIPTS",
-                                "FILES", "EXIT STATUS", "kpright", "255"}) {
+    for (const char* section :
+         {"\nNAME\n", "\nSYNOPSIS\n", "\nOPTIONS\n", "\nCONTROLS\n", "\nWINDOW KEYS\n",
+          "\nKEYBOARD SCRIPTS\n", "\nEXIT STATUS\n", "\nENVIRONMENT\n", "\nFILES\n", "\nSEE ALSO\n",
+          "kpright", "255", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR", "palette-knight-window.so"}) {
       EXPECT_NE(man.output.find(section), std::string::npos) << section;
     }
+    check_man_layout(man_page);
     const Result help = run(quoted(program) + " --help");
     EXPECT_EQ(help.status, 0);
     std::istringstream lines(help.output);
