@@ -145,6 +145,7 @@ vpc::WindowOptions window_options(const Options& o) {
   vpc::SettingsRead read;
   if (options.settings_file) read = vpc::read_settings_file(*options.settings_file);
   for (const std::string& warning : read.warnings) vpc::print_message(warning);
+  if (!read.write_back) options.settings_file.reset();
   options.player = std::move(read.settings);
   vpc::apply_command_line(options.player, command_line);
   options.scale = options.player.scale;

@@ -64,6 +64,8 @@ IniLine classify_ini_line(std::string_view line, bool first) {
   size_t value_end = find_stop_or_comment(line, value_begin, "");
   while (value_begin < value_end && is_space(line[value_begin])) ++value_begin;
   while (value_end > value_begin && is_space(line[value_end - 1])) --value_end;
+  // No value: its place is right after the separator, before the white space of a comment.
+  if (value_begin == value_end) value_begin = value_end = separator + 1;
   result.kind = IniLine::Kind::setting;
   result.name = line.substr(start, name_end - start);
   result.value = line.substr(value_begin, value_end - value_begin);

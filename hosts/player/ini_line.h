@@ -16,7 +16,8 @@ struct IniLine {
   enum class Kind { blank, section, setting, too_long, faulty } kind = Kind::blank;
   // A section's name as inih keeps it (not trimmed, at most 49 characters), or a setting's.
   std::string_view name;
-  // A setting's value, and its place in the line (without white space and inline comment).
+  // A setting's value, and its place in the line (without white space and inline comment; no
+  // value is placed right after the '=' or ':').
   std::string_view value;
   size_t value_begin = 0;
   size_t value_end = 0;

@@ -7,14 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "ini_line.h"
+#include "settings_file.h"
 
 namespace vpc {
 namespace {
@@ -37,13 +36,23 @@ struct ParseState {
   int line = 0;  // the line inih is working on
   PlayerSettings settings;
   std::vector<Fault> faults;
-  bool line_faulty = false;  // the line being handled has a fault
+  bool line_faulty = false;      // the line being handled has a fault
+  bool in_section = false;       // a [section] line has been read
+  bool own_section = false;      // one of them is one of the game's
+  std::optional<Fault> outside;  // the first fault before any [section]
 
   void fault(std::string what) {
     line_faulty = true;
     faults.push_back(Fault{line, std::move(what)});
+    if (!in_section && !outside) outside = faults.back();
   }
 };
+
+bool is_own_section(std::string_view name) {
+  const std::string section = lower(name);
+  return section == "window" || section == "sound" || section == "screenshots" ||
+         section == "keys" || section == "gamepad";
+}
 
 // fgets for the text: one line a call. A line inih would cut, or could not parse, is a fault
 // of its own here; a line too long reaches inih empty, so no part of it is taken as a setting.
@@ -57,11 +66,15 @@ char* read_line(char* buffer, int size, void* stream) {
   ++state.line;
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   const size_t room = std::min(kMaxIniLine, static_cast<size_t>(size) - 2);
-  const IniLine::Kind kind =
-      line.size() > room ? IniLine::Kind::too_long : classify_ini_line(line, state.line == 1).kind;
-  if (kind == IniLine::Kind::too_long) {
+  IniLine parsed = classify_ini_line(line, state.line == 1);
+  if (line.size() > room) parsed.kind = IniLine::Kind::too_long;
+  const IniLine::Kind kind = parsed.kind;
+  if (kind == IniLine::Kind::section) {
+    state.in_section = true;
+    state.own_section = state.own_section || is_own_section(parsed.name);
+  } else if (kind == IniLine::Kind::too_long) {
     state.fault(fmt::format("line longer than {} characters", room));
-    line = {};
+    line.remove_suffix(line.size());
   } else if (kind == IniLine::Kind::faulty) {
     state.fault("not a setting (name = value) or a [section]");
   }
@@ -219,6 +232,26 @@ SettingsRead parse_settings(std::string_view text, const std::string& file) {
   std::stable_sort(state.faults.begin(), state.faults.end(),
                    [](const Fault& a, const Fault& b) { return a.line < b.line; });
   SettingsRead result;
+  // Text before any section, a NUL byte or none of the game's sections: some other file (a link
+  // to the wrong one, a binary), which is neither taken nor ever written back.
+  const size_t nul = text.find('\0');
+  std::optional<std::string> foreign;
+  if (state.outside) {
+    foreign = fmt::format("line {}: {}", state.outside->line, state.outside->what);
+  } else if (nul != std::string_view::npos) {
+    foreign =
+        fmt::format("line {}: a NUL byte", 1 + std::count(text.begin(), text.begin() + nul, '\n'));
+  } else if (state.in_section && !state.own_section) {
+    foreign = "none of its sections is one of the game's";
+  }
+  if (foreign) {
+    result.write_back = false;
+    result.warnings.push_back(fmt::format(
+        "{}: not a settings file ({}); using the default settings, and changes made in play are "
+        "not saved",
+        file, *foreign));
+    return result;
+  }
   result.settings = std::move(state.settings);
   // A line may hold two faults (a key and its value); it is named for the first.
   int named_line = 0;
@@ -240,23 +273,37 @@ SettingsRead parse_settings(std::string_view text, const std::string& file) {
 }
 
 SettingsRead read_settings_file(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return {};
-  std::ifstream in;
-  std::string reason = "not a file";
-  if (std::filesystem::is_regular_file(path, error)) {
-    in.open(path, std::ios::binary);
-    reason = std::strerror(errno);
-  }
-  if (!in.is_open()) {
-    SettingsRead result;
-    result.warnings.push_back(
-        fmt::format("{}: cannot read ({}); using the default settings", path.string(), reason));
+  SettingsRead result;
+  const auto refuse = [&](const std::string& why) {
+    result.write_back = false;
+    result.warnings.push_back(fmt::format(
+        "{}: cannot read ({}); using the default settings, and changes made in play are not saved",
+        path.string(), why));
     return result;
+  };
+  const OpenedSettingsFile file = open_settings_file(path, SettingsAccess::read);
+  switch (file.state) {
+    case OpenedSettingsFile::State::missing:
+      return result;
+    case OpenedSettingsFile::State::null_device:
+      result.write_back = false;
+      return result;
+    case OpenedSettingsFile::State::refused:
+      return refuse(file.why);
+    case OpenedSettingsFile::State::open:
+      break;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_settings(text.str(), path.string());
+  std::optional<std::string> text;
+  try {
+    text = read_settings_text(file.fd.get());
+  } catch (const std::system_error& error) {
+    return refuse(error.code().message());
+  }
+  if (!text) {
+    return refuse(std::string("larger than ") + kMaxSettingsFileSize +
+                  ", the most a settings file may be");
+  }
+  return parse_settings(*text, path.string());
 }
 
 void apply_command_line(PlayerSettings& settings, const CommandLineSettings& command_line) {

@@ -1,4 +1,5 @@
-// A small line editor for INI text, and the temporary-file-and-rename write.
+// A small line editor for INI text, on the reader's own line rules, and the write into the
+// settings file's inode under its lock.
 #include "player/settings_writer.h"
 
 #include <fcntl.h>
@@ -10,11 +11,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
+
+#include "ini_line.h"
+#include "player/settings.h"
+#include "settings_file.h"
 
 namespace vpc {
 namespace {
@@ -34,47 +38,6 @@ std::string_view trimmed(std::string_view text) {
   while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
   return text;
-}
-
-// One line as inih sees it.
-struct ParsedLine {
-  enum class Kind { other, section, setting } kind = Kind::other;
-  std::string_view name;                  // section or setting name
-  size_t value_begin = 0, value_end = 0;  // the value's place in the line
-};
-
-// Where an inline comment starts: a ';' after white space, as inih has it.
-size_t inline_comment(std::string_view line, size_t from) {
-  for (size_t i = from; i < line.size(); ++i) {
-    if (line[i] == ';' && i > 0 && is_space(line[i - 1])) return i;
-  }
-  return line.size();
-}
-
-ParsedLine parse_line(std::string_view line) {
-  ParsedLine parsed;
-  size_t start = 0;
-  while (start < line.size() && is_space(line[start])) ++start;
-  if (start == line.size() || line[start] == ';' || line[start] == '#') return parsed;
-  if (line[start] == '[') {
-    const size_t close = line.find(']', start);
-    if (close == std::string_view::npos) return parsed;
-    parsed.kind = ParsedLine::Kind::section;
-    parsed.name = trimmed(line.substr(start + 1, close - start - 1));
-    return parsed;
-  }
-  const size_t end = inline_comment(line, start);
-  const size_t separator = line.substr(0, end).find_first_of("=:", start);
-  if (separator == std::string_view::npos) return parsed;
-  parsed.kind = ParsedLine::Kind::setting;
-  parsed.name = trimmed(line.substr(start, separator - start));
-  size_t value_begin = separator + 1;
-  while (value_begin < end && is_space(line[value_begin])) ++value_begin;
-  size_t value_end = end;
-  while (value_end > value_begin && is_space(line[value_end - 1])) --value_end;
-  parsed.value_begin = value_begin;
-  parsed.value_end = value_end;
-  return parsed;
 }
 
 std::vector<std::string> split_lines(std::string_view text) {
@@ -97,29 +60,39 @@ void set_value(std::vector<std::string>& lines, const SettingValue& value,
   std::optional<size_t> section_line, last_in_section, setting_line;
   bool in_section = false;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const ParsedLine parsed = parse_line(lines[i]);
-    if (parsed.kind == ParsedLine::Kind::section) {
+    const IniLine parsed = classify_ini_line(lines[i], i == 0);
+    if (parsed.kind == IniLine::Kind::section) {
       in_section = same_letters(parsed.name, value.section);
       if (in_section) section_line = last_in_section = i;
-    } else if (parsed.kind == ParsedLine::Kind::setting && in_section) {
+    } else if (parsed.kind == IniLine::Kind::setting && in_section) {
       last_in_section = i;
       // The last one counts, as it does for the reader.
       if (same_letters(parsed.name, value.name)) setting_line = i;
     }
   }
-  if (setting_line) {
-    std::string& line = lines[*setting_line];
-    const ParsedLine parsed = parse_line(line);
-    line.replace(parsed.value_begin, parsed.value_end - parsed.value_begin, value.value);
-    return;
-  }
-  const std::string setting = value.name + " = " + value.value;
-  if (section_line) {
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*last_in_section + 1),
-                 setting + (line_end == "\r\n" ? "\r" : ""));
-    return;
-  }
   const std::string cr = line_end == "\r\n" ? "\r" : "";
+  const std::string setting = value.name + " = " + value.value;
+  if (setting_line) {
+    std::string edited = lines[*setting_line];
+    const bool first = *setting_line == 0;
+    const IniLine parsed = classify_ini_line(edited, first);
+    // In place of no value, a space first: "volume =" becomes "volume = 40".
+    edited.replace(parsed.value_begin, parsed.value_end - parsed.value_begin,
+                   parsed.value.empty() ? " " + value.value : value.value);
+    // A line that would not read back as the new value (grown too long for the reader, say)
+    // stays as it was, and a line after it wins.
+    const IniLine result = classify_ini_line(edited, first);
+    if (result.kind == IniLine::Kind::setting && result.value == value.value) {
+      lines[*setting_line] = edited;
+    } else {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*setting_line + 1), setting + cr);
+    }
+    return;
+  }
+  if (section_line) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*last_in_section + 1), setting + cr);
+    return;
+  }
   if (!lines.empty() && !trimmed(lines.back()).empty()) lines.push_back(cr);
   lines.push_back("[" + value.section + "]" + cr);
   lines.push_back(setting + cr);
@@ -127,6 +100,69 @@ void set_value(std::vector<std::string>& lines, const SettingValue& value,
 
 std::runtime_error write_fault(const std::filesystem::path& path, const std::string& why) {
   return std::runtime_error(fmt::format("{}: cannot write ({})", path.string(), why));
+}
+
+constexpr const char* kNewFileHeader =
+    "# Palette Knight's settings: see the README or the manual page.\n";
+
+// A first save: the folder and an empty file, which another window may have made first.
+void create_settings_file(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) throw write_fault(path, error.message());
+  const FileDescriptor fd(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (fd.valid() || errno == EEXIST) {
+    // A link to no file is not followed to make one where it points.
+    if (!fd.valid() && std::filesystem::is_symlink(path, error) &&
+        !std::filesystem::exists(path, error)) {
+      throw write_fault(path, "a link to no file");
+    }
+    return;
+  }
+  throw write_fault(path, std::strerror(errno));
+}
+
+void write_all(int fd, std::string_view text, off_t offset) {
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::pwrite(fd, text.data() + written, text.size() - written,
+                               offset + static_cast<off_t>(written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::system_error(n < 0 ? errno : EIO, std::generic_category());
+    written += static_cast<size_t>(n);
+  }
+}
+
+// The new text goes into a temporary file beside the settings file first, then over the
+// settings file's own content (its inode, so its owner, mode and hard links stay), which is cut
+// to length. Space for it is taken before the first byte changes, so a full disk leaves the file
+// as it was; a write that fails after that leaves the copy beside it and says where.
+void write_through_copy(int fd, const std::filesystem::path& path, const std::string& text) {
+  std::string copy = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
+  const FileDescriptor copy_fd(::mkstemp(copy.data()));
+  if (!copy_fd.valid())
+    throw write_fault(path, std::string("no temporary file: ") + std::strerror(errno));
+  const auto size = static_cast<off_t>(text.size());
+  try {
+    write_all(copy_fd.get(), text, 0);
+    if (::fsync(copy_fd.get()) != 0) throw std::system_error(errno, std::generic_category());
+    if (::fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+      throw std::system_error(errno, std::generic_category());
+    }
+  } catch (const std::system_error& error) {
+    ::unlink(copy.c_str());
+    throw write_fault(path, error.code().message());
+  }
+  try {
+    write_all(fd, text, 0);
+    if (::ftruncate(fd, size) != 0 || ::fsync(fd) != 0) {
+      throw std::system_error(errno, std::generic_category());
+    }
+  } catch (const std::system_error& error) {
+    throw write_fault(path, error.code().message() + "; the new settings are in " + copy);
+  }
+  ::unlink(copy.c_str());
 }
 
 }  // namespace
@@ -143,64 +179,38 @@ std::string with_settings(std::string_view text, std::span<const SettingValue> v
   return result;
 }
 
-void replace_file_atomically(const std::filesystem::path& path, std::string_view text) {
-  std::error_code error;
-  std::filesystem::path target = path;
-  if (std::filesystem::is_symlink(path, error)) {
-    target = std::filesystem::weakly_canonical(path, error);
-    if (error) throw write_fault(path, error.message());
+SaveResult save_settings(const std::filesystem::path& path, std::span<const SettingValue> values) {
+  OpenedSettingsFile file = open_settings_file(path, SettingsAccess::change);
+  if (file.state == OpenedSettingsFile::State::missing) {
+    create_settings_file(path);
+    file = open_settings_file(path, SettingsAccess::change);
   }
-  std::filesystem::create_directories(target.parent_path(), error);
-  if (error) throw write_fault(target, error.message());
-
-  mode_t mode = 0644;
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-    // A file with no write permission is one the player keeps as it is, even from root.
-    if ((mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-      throw write_fault(target, "it is read-only");
-    }
+  switch (file.state) {
+    case OpenedSettingsFile::State::missing:
+      throw write_fault(path, "it vanished as it was made");
+    case OpenedSettingsFile::State::null_device:
+      return SaveResult::never_saved;
+    case OpenedSettingsFile::State::refused:
+      throw write_fault(path, file.why);
+    case OpenedSettingsFile::State::open:
+      break;
   }
-
-  std::string temporary = target.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw write_fault(target, std::strerror(errno));
-  const auto give_up = [&](const std::string& why) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return write_fault(target, why);
-  };
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw give_up(std::strerror(errno));
-    written += static_cast<size_t>(n);
+  std::optional<std::string> text;
+  try {
+    text = read_settings_text(file.fd.get());
+  } catch (const std::system_error& error) {
+    throw write_fault(path, error.code().message());
   }
-  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) throw give_up(std::strerror(errno));
-  if (::close(fd) != 0) {
-    ::unlink(temporary.c_str());
-    throw write_fault(target, std::strerror(errno));
+  if (!text) {
+    throw write_fault(path, std::string("larger than ") + kMaxSettingsFileSize +
+                                ", the most a settings file may be");
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    throw write_fault(target, why);
-  }
-}
-
-void save_settings(const std::filesystem::path& path, std::span<const SettingValue> values) {
-  std::string text = "# Palette Knight's settings: see the README or the manual page.\n";
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw write_fault(path, "cannot read it first");
-    std::ostringstream read;
-    read << in.rdbuf();
-    text = read.str();
-  }
-  replace_file_atomically(path, with_settings(text, values));
+  if (!parse_settings(*text, path.string()).write_back)
+    throw write_fault(path, "not a settings file");
+  const std::string changed = with_settings(text->empty() ? kNewFileHeader : *text, values);
+  if (changed == *text) return SaveResult::unchanged;
+  write_through_copy(file.fd.get(), path, changed);
+  return SaveResult::written;
 }
 
 }  // namespace vpc

@@ -139,7 +139,7 @@ void WindowControls::remember_fullscreen(bool fullscreen) {
 void WindowControls::save(const std::vector<SettingValue>& values) {
   if (values.empty() || !settings_file_) return;
   try {
-    save_settings(*settings_file_, values);
+    if (save_settings(*settings_file_, values) == SaveResult::never_saved) settings_file_.reset();
   } catch (const std::runtime_error& error) {
     print_message(std::string(error.what()) +
                   "; changes made in play are not saved for the rest of this run");

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "player/settings.h"
@@ -87,10 +90,6 @@ TEST(SettingsFile, EachFaultyLineGivesOneWarningAndKeepsItsDefault) {
       {"[sound]\nmute = maybe\n", faulty_lines({"f.ini:2: 'maybe' is not a value for mute"})},
       {"[window]\njust words\nscale = 2\n",
        faulty_lines({"f.ini:2: not a setting (name = value) or a [section]"})},
-      {"[window\nscale = 2\n", faulty_lines({"f.ini:1: not a setting (name = value) or a [section]",
-                                             "f.ini:2: setting 'scale' outside a [section]"})},
-      {"scale = 2\n", faulty_lines({"f.ini:1: setting 'scale' outside a [section]"})},
-      {"[colours]\nsky = blue\n", faulty_lines({"f.ini:2: unknown section [colours]"})},
       {"[keys]\nz = jump\n", faulty_lines({"f.ini:2: unknown key 'jump'"})},
       {"[keys]\nf13 = alt\n", faulty_lines({"f.ini:2: unknown key 'f13'"})},
       {"[gamepad]\nturbo = alt\n", faulty_lines({"f.ini:2: unknown gamepad input 'turbo'"})},
@@ -106,9 +105,7 @@ TEST(SettingsFile, EachFaultyLineGivesOneWarningAndKeepsItsDefault) {
       {"[sound]\n[bad ;comment]\nvolume = 5 ; fine\n[a]]\nx = 1\n",
        faulty_lines({"f.ini:2: not a setting (name = value) or a [section]",
                      "f.ini:5: unknown section [a]"})},
-      {"\x01\x02garbage\n\xff\xfe\n",
-       faulty_lines({"f.ini:1: not a setting (name = value) or a [section]",
-                     "f.ini:2: not a setting (name = value) or a [section]"})},
+      {"[colours]\nsky = blue\n[sound]\n", faulty_lines({"f.ini:2: unknown section [colours]"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -122,6 +119,41 @@ TEST(SettingsFile, EachFaultyLineGivesOneWarningAndKeepsItsDefault) {
   }
   // The good lines around a faulty one still count.
   EXPECT_EQ(parse_settings("[window]\nscale = 2\nzoom = 4\n", "f.ini").settings.scale, 2);
+}
+
+// Some other file (a link to the wrong one, a binary): one warning, nothing of it taken, and
+// never written back.
+TEST(SettingsFile, TextThatIsNoSettingsFileGivesOneWarningAndTheDefaults) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/sbin/nologin\n[sound]\nvolume = 5\n",
+       "line 1: setting 'root' outside a [section]"},
+      {"# a comment may come first\nscale = 2\n[window]\n",
+       "line 2: setting 'scale' outside a [section]"},
+      {"[window\nscale = 2\n", "line 1: not a setting (name = value) or a [section]"},
+      {"\x01\x02garbage\n\xff\xfe\n", "line 1: not a setting (name = value) or a [section]"},
+      {"[user]\n\tname = me\n[core]\n\teditor = vi\n", "none of its sections is one of the game's"},
+      {"[sound]\nvolume = 5\n\n\0\x01\x02"s, "line 4: a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const SettingsRead read = parse_settings(c.text, "f.ini");
+    EXPECT_EQ(read.warnings, std::vector<std::string>{
+                                 "f.ini: not a settings file (" + std::string(c.why) +
+                                 "); using the default settings, and changes made in play are "
+                                 "not saved"});
+    EXPECT_FALSE(read.write_back);
+    EXPECT_EQ(read.settings.volume, 100);
+    EXPECT_EQ(read.settings.scale, 3);
+  }
+  // Comments and blank lines alone, or nothing, are a settings file.
+  for (const char* text : {"", "# mine\n\n; quiet\n", "\xEF\xBB\xBF[sound]\nvolume = 5\n"}) {
+    EXPECT_TRUE(parse_settings(text, "f.ini").write_back) << text;
+  }
 }
 
 TEST(SettingsFile, ManyFaultyLinesAreNamedUpToALimitAndCounted) {
@@ -154,7 +186,9 @@ TEST(SettingsFile, MissingUnreadableAndRealFiles) {
   const SettingsRead folder_instead = read_settings_file(folder.path());
   EXPECT_EQ(folder_instead.warnings,
             std::vector<std::string>{folder.path().string() +
-                                     ": cannot read (not a file); using the default settings"});
+                                     ": cannot read (a folder, not a file); using the default "
+                                     "settings, and changes made in play are not saved"});
+  EXPECT_FALSE(folder_instead.write_back);
 
   write_text(folder / "settings.ini", "[window]\nscale = 4\n");
   EXPECT_EQ(read_settings_file(folder / "settings.ini").settings.scale, 4);
@@ -239,6 +273,37 @@ TEST(SettingsWriter, RoundTripKeepsCommentsUnknownLinesAndOrder) {
   EXPECT_EQ(with_settings(after, kPlayChanges), after);
 }
 
+// Lines the reader takes otherwise than they look: the writer goes by the reader's rules, so
+// what it writes reads back as written.
+TEST(SettingsWriter, WritesWhatTheReaderReadsBack) {
+  const std::vector<SettingValue> volume = {{"sound", "volume", "40"}};
+  struct Case {
+    std::string before;
+    std::string after;
+  };
+  const std::string long_line = "volume = 5" + std::string(185, ' ') + "; c";  // 198 characters
+  const Case cases[] = {
+      // No value, then a comment: the value goes before the comment's white space.
+      {"[sound]\nvolume =        ; percent\n", "[sound]\nvolume = 40        ; percent\n"},
+      {"[sound]\nvolume =\n", "[sound]\nvolume = 40\n"},
+      // inih keeps a section's name untrimmed: "[ sound ]" is not [sound].
+      {"[ sound ]\nvolume = 5\n", "[ sound ]\nvolume = 5\n\n[sound]\nvolume = 40\n"},
+      // A ';' after white space ends a section line before its ']': no section at all.
+      {"[sound]\nvolume = 5\n[window ;]\nvolume = 6\n",
+       "[sound]\nvolume = 5\n[window ;]\nvolume = 40\n"},
+      // A byte order mark before the first section.
+      {"\xEF\xBB\xBF[sound]\nvolume = 5\n", "\xEF\xBB\xBF[sound]\nvolume = 40\n"},
+      // A value the line would grow too long with: the line stays, and one after it wins.
+      {"[sound]\n" + long_line + "\n", "[sound]\n" + long_line + "\nvolume = 40\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const std::string after = with_settings(c.before, volume);
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(parse_settings(after, "f.ini").settings.volume, 40);
+  }
+}
+
 TEST(SettingsWriter, EditsTheLastOfRepeatedLinesAndKeepsCrLf) {
   EXPECT_EQ(with_settings("[sound]\r\nvolume = 1\r\nvolume = 2\r\n", kPlayChanges),
             "[sound]\r\nvolume = 1\r\nvolume = 40\r\nmute = yes\r\n\r\n[window]\r\n"
@@ -250,34 +315,52 @@ TEST(SettingsWriter, EditsTheLastOfRepeatedLinesAndKeepsCrLf) {
             "[window]\nscale = 2\nfullscreen = yes\n\n[sound]\nvolume = 40\nmute = yes\n");
 }
 
-TEST(SettingsWriter, ReplacesTheFileAtomicallyKeepingItsModeAndLink) {
+size_t entries_in(const std::filesystem::path& folder) {
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  return entries;
+}
+
+TEST(SettingsWriter, WritesThroughTheFilesOwnInodeKeepingOwnerModeAndLinks) {
   TempFolder folder;
   const std::filesystem::path real = folder / "dotfiles" / "settings.ini";
   std::filesystem::create_directories(real.parent_path());
   write_text(real, "[sound]\nvolume = 70 ; mine\n");
   ::chmod(real.c_str(), 0600);
+  // Root saving a player's file must leave it the player's.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(real.c_str(), 4321, 4321), 0);
+  }
+  const std::filesystem::path hard_link = folder / "dotfiles" / "backup.ini";
+  std::filesystem::create_hard_link(real, hard_link);
   const std::filesystem::path link = folder / "config" / "settings.ini";
   std::filesystem::create_directories(link.parent_path());
   std::filesystem::create_symlink(real, link);
+  struct stat before {};
+  ASSERT_EQ(::stat(real.c_str(), &before), 0);
 
-  save_settings(link, kPlayChanges);
+  EXPECT_EQ(save_settings(link, kPlayChanges), SaveResult::written);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(read_text(real),
-            "[sound]\nvolume = 40 ; mine\nmute = yes\n\n[window]\nfullscreen = yes\n");
+  const std::string after =
+      "[sound]\nvolume = 40 ; mine\nmute = yes\n\n[window]\nfullscreen = yes\n";
+  EXPECT_EQ(read_text(real), after);
+  EXPECT_EQ(read_text(hard_link), after);
   struct stat info {};
   ASSERT_EQ(::stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_ino, before.st_ino);
+  EXPECT_EQ(info.st_nlink, 2u);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  // Nothing but the file itself is left in its folder.
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry :
-       std::filesystem::directory_iterator(real.parent_path())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(info.st_uid, before.st_uid);
+  EXPECT_EQ(info.st_gid, before.st_gid);
+  // No temporary file is left in either folder.
+  EXPECT_EQ(entries_in(real.parent_path()), 2u);
+  EXPECT_EQ(entries_in(link.parent_path()), 1u);
+  // The same values again leave the file alone.
+  EXPECT_EQ(save_settings(link, kPlayChanges), SaveResult::unchanged);
 
   // A first save makes the folder and a file that starts with a comment.
   const std::filesystem::path fresh = folder / "new" / "palette-knight" / "settings.ini";
-  save_settings(fresh, kPlayChanges);
+  EXPECT_EQ(save_settings(fresh, kPlayChanges), SaveResult::written);
   const SettingsRead read = read_settings_file(fresh);
   EXPECT_EQ(read.warnings, std::vector<std::string>{});
   EXPECT_EQ(read.settings.volume, 40);
@@ -299,11 +382,6 @@ TEST(SettingsWriter, ReplacesTheFileAtomicallyKeepingItsModeAndLink) {
   ASSERT_EQ(::stat(kept.c_str(), &kept_after), 0);
   EXPECT_EQ(kept_after.st_ino, kept_before.st_ino);
   EXPECT_EQ(read_text(kept), "[sound]\nvolume = 70\n");
-
-  // A folder where the file should be: a fault naming it, and nothing is left behind.
-  std::filesystem::create_directories(folder / "blocked" / "settings.ini");
-  EXPECT_THROW(save_settings(folder / "blocked" / "settings.ini", kPlayChanges),
-               std::runtime_error);
 }
 
 }  // namespace

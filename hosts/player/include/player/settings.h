@@ -42,13 +42,20 @@ inline constexpr size_t kMaxNamedFaultyLines = 20;
 struct SettingsRead {
   PlayerSettings settings;
   std::vector<std::string> warnings;  // "<file>:<line>: <fault>; ..." for each faulty line
+  // False for a file changes are never written into: one that is not settings, not a regular
+  // file (a FIFO, a device: a link to /dev/null is the player's "never save"), or too large.
+  bool write_back = true;
 };
 
 std::optional<std::filesystem::path> settings_path(const Environment& env);
 
-// The settings in this text; `file` names it in the warning.
+// The settings in this text; `file` names it in the warnings. Text that is no settings file
+// (anything but comments before the first section, a NUL byte, none of the game's sections)
+// gives the defaults and one warning.
 SettingsRead parse_settings(std::string_view text, const std::string& file);
-// A missing file gives the defaults and no warning; an unreadable one the defaults and one.
+// A missing file, or the null device, gives the defaults and no warning; one that cannot be
+// read (not a regular file, larger than 1 MiB) the defaults and one warning. Only a regular
+// file is ever opened, so a FIFO cannot block the start.
 SettingsRead read_settings_file(const std::filesystem::path& path);
 
 // What the command line said; each option given replaces the file's setting.

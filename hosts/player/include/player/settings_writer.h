@@ -19,13 +19,18 @@ struct SettingValue {
 // The text with each value set, read the way inih reads it (sections and names in any case).
 std::string with_settings(std::string_view text, std::span<const SettingValue> values);
 
-// Writes a temporary file beside the real one (a symbolic link is followed), then renames it
-// over it, so a reader sees the old file or the new, never a part; the file's permissions
-// stay. A file without write permission is never replaced. Makes the folder if needed. Throws
-// std::runtime_error naming the file.
-void replace_file_atomically(const std::filesystem::path& path, std::string_view text);
+enum class SaveResult {
+  written,
+  unchanged,    // the file had these values already
+  never_saved,  // the settings file is the null device: the player's "never save"
+};
 
-// Reads the file (none: empty), sets the values and replaces it atomically.
-void save_settings(const std::filesystem::path& path, std::span<const SettingValue> values);
+// Sets the values in the file (none: a new one, its folder made as needed), reading it afresh
+// under its exclusive lock, so that two windows saving at once both keep their change. Only a
+// regular file that reads as settings is written, through its own inode: its owner, mode and
+// hard links stay, and a link is followed to it. Throws std::runtime_error naming the file and
+// why it was not written: not a regular file, no write permission, not a settings file, too
+// large, or a failed write.
+SaveResult save_settings(const std::filesystem::path& path, std::span<const SettingValue> values);
 
 }  // namespace vpc
