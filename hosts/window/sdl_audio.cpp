@@ -6,24 +6,27 @@
 
 #include <span>
 
-#include "machine/message.h"
-
+#include "library_messages.h"
 #include "machine/message.h"
 
 namespace vpc {
 
 SdlAudioOutput::SdlAudioOutput() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec wanted{};
-    wanted.freq = kSampleRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = kAudioDeviceSamples;
-    wanted.callback = &SdlAudioOutput::fill;
-    wanted.userdata = this;
-    // No allowed changes: SDL converts to whatever the device really takes.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (device_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    // Drivers and devices that are not there are tried quietly: the outcome is said below.
+    const QuietLibraryProbing probing;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec wanted{};
+      wanted.freq = kSampleRate;
+      wanted.format = AUDIO_S16SYS;
+      wanted.channels = 1;
+      wanted.samples = kAudioDeviceSamples;
+      wanted.callback = &SdlAudioOutput::fill;
+      wanted.userdata = this;
+      // No allowed changes: SDL converts to whatever the device really takes.
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+      if (device_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
   }
   if (device_ == 0) {
     print_message(fmt::format("no sound device ({}), playing silently", SDL_GetError()));

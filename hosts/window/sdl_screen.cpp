@@ -8,6 +8,7 @@
 #include <array>
 #include <string_view>
 
+#include "library_messages.h"
 #include "machine/screen.h"
 #include "pause_overlay.h"
 #include "window_icon.h"
@@ -26,7 +27,12 @@ constexpr int kFallbackMaxTexture = 8192;
 }  // namespace
 
 SdlScreen::VideoSubsystem::VideoSubsystem() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail_window("video");
+  int started;
+  {
+    const QuietLibraryProbing probing;  // no Wayland or X11 to be found is said below
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (started != 0) fail_window("video");
   // With no display SDL falls back to a driver that shows nothing; a game nobody can see or
   // end would run for ever. A driver asked for by name is taken as meant.
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "library_messages.h"
 #include "machine/message.h"
 #include "pointer_hider.h"
 #include "present_schedule.h"
@@ -23,9 +24,10 @@
 namespace vpc {
 namespace {
 
-// SDL as a whole: shut down after the window and the sound device are gone.
+// SDL as a whole: its libraries' messages taken over before anything starts, and shut down
+// after the window and the sound device are gone.
 struct SdlLibrary {
-  SdlLibrary() = default;
+  SdlLibrary() { route_library_messages(); }
   ~SdlLibrary() { SDL_Quit(); }
   SdlLibrary(const SdlLibrary&) = delete;
   SdlLibrary& operator=(const SdlLibrary&) = delete;

@@ -169,16 +169,33 @@ TEST_F(PlayedWindow, WithNoDisplayTheWindowSaysSoAndEnds) {
       GTEST_SKIP() << "this machine has a display device of its own";
     }
   }
-  const std::optional<int> status = run(
-      game({"--until", "3000"}),
-      environment_with({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"}),
-      path("nodisplay.log"));
+  // Without XDG_RUNTIME_DIR, Wayland's client library has a line of its own to say as SDL
+  // looks for a display; the program's line says it all.
+  const std::optional<int> status =
+      run(game({"--until", "3000"}),
+          environment_with({"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER",
+                            "SDL_AUDIODRIVER=dummy"}),
+          path("nodisplay.log"));
   EXPECT_EQ(status, 1);
-  // SDL may say on its own what it tried first.
-  const std::string said = read_text(path("nodisplay.log"));
-  EXPECT_NE(said.find("palette-knight: no display: use --headless, or set DISPLAY\n"),
-            std::string::npos)
-      << said;
+  EXPECT_EQ(read_text(path("nodisplay.log")),
+            "palette-knight: no display: use --headless, or set DISPLAY\n");
+}
+
+TEST_F(PlayedWindow, WithNoSoundCardOnlyTheProgramSaysSo) {
+  std::error_code none;
+  if (fs::exists("/proc/asound/cards", none) &&
+      read_text("/proc/asound/cards").find("no soundcards") == std::string::npos) {
+    GTEST_SKIP() << "this machine has a sound card";
+  }
+  start_server();
+  const std::vector<std::string> env =
+      environment_with({"DISPLAY=" + server_->display(), "SDL_VIDEODRIVER=x11",
+                        "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=alsa"});
+  EXPECT_EQ(run(game({"--until", "200"}), env, path("nosound.log")), 3);
+  // ALSA says on its own why each device it looks for is not there, line after line.
+  const std::string said = read_text(path("nosound.log"));
+  ASSERT_EQ(said.rfind("palette-knight: no sound device (", 0), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 }  // namespace
