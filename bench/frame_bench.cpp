@@ -2,12 +2,11 @@
 // generated data ($PK_DATA_DIR, else build/data): a frame with the monster on the screen and
 // no contact, and a hit frame with its energy text and effect. Each iteration starts from the
 // same saved stage state, so every iteration is the same frame. The frame's waits pass no
-// real time (there is no host to pace them); their bookkeeping is part of the figure, except in
-// the hit frame less its effect. Beside them, the effect alone and the yardstick: the two plain
+// real time (there is no host to pace them); their bookkeeping is part of the figure. Beside
+// them, the effect alone, the effect's file read alone and the yardstick: the two plain
 // 64000-byte copies a frame needs.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "hosts/data_folder.h"
 #include "input/keyboard.h"
 #include "machine/machine.h"
+#include "machine/services.h"
 #include "video/pages.h"
 #include "video/sprite_bank.h"
 #include "video/video_mode.h"
@@ -132,30 +132,20 @@ void BM_PlaySoundFile(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaySoundFile);
 
-// The hit frame with its waits left out. The hit's effect is the frame's 40 ms wait for its
-// sound (forty one-ms waits, the twenty notes between them and the read of OK.SND that comes
-// with every hit), so each iteration times the hit frame and then the same effect on its own,
-// and counts the difference: the frame's own work, its energy text included.
-void BM_StageHitFrameLessEffect(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
+// The effect's file read alone, as play_sound_file makes it at every hit: OK.SND opened
+// through the machine's file service, its 21 bytes read and the file closed.
+void BM_ReadSoundFile(benchmark::State& state) {
   if (!data_ready(state)) return;
-  StageOne one;
-  const StageState* saved = checked_frame(state, one, true);
-  if (saved == nullptr) return;
-  StageState stage{};
+  vpc::Machine machine(data_dir());
+  const vpc::MachineScope scope(machine);
+  SoundRecord record = {};
   for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    stage = *saved;
-    benchmark::DoNotOptimize(run_frame(stage));
-    benchmark::DoNotOptimize(pages[kScreenPage][32000]);
-    const Clock::time_point frame_done = Clock::now();
-    play_sound_file("OK.SND");
-    const Clock::time_point effect_done = Clock::now();
-    state.SetIterationTime(
-        std::chrono::duration<double>((frame_done - start) - (effect_done - frame_done)).count());
+    FileHandle file = open_file_if_present("OK.SND");
+    benchmark::DoNotOptimize(read_available(&record, sizeof record, file));
+    close_file(file);
   }
 }
-BENCHMARK(BM_StageHitFrameLessEffect)->UseManualTime();
+BENCHMARK(BM_ReadSoundFile);
 
 // The same two copies as a frame's, by std::memcpy: back page to screen, background to back.
 void BM_TwoPageMemcpy(benchmark::State& state) {

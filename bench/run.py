@@ -6,7 +6,8 @@ Usage: bench/run.py BUILD_DIR   (`make bench`)
 Google Benchmark figures are medians of repetitions of CPU time; whole-process figures are
 medians of several runs of the real binary. The picture decoder is compared with Pillow
 decoding the same file in this one Python process, the two measured in turns. The table is
-printed as Markdown, so it can go into bench/README.md as it stands.
+printed as Markdown, so it can go into bench/README.md as it stands; a missed target's row
+says MISS, the missed rows are named on standard error and the exit status is 1.
 """
 
 import json
@@ -20,6 +21,7 @@ import time
 from pathlib import Path
 
 PICTURES = ["stage.pcx", "stage1.pcx", "logo.pcx"]
+MISS = "MISS"
 DEMO = Path(__file__).resolve().parent.parent / "demos" / "demo.keys"
 LONG_RUN_MS = 1_000_000
 
@@ -107,27 +109,33 @@ def main():
     rows = []
 
     def row(what, how, figure, target, passed):
-        rows.append((what, how, figure, target, "-" if passed is None else ("yes" if passed else "NO")))
+        rows.append((what, how, figure, target, "-" if passed is None else ("yes" if passed else MISS)))
 
-    g = google_benchmarks(bench, data, "BM_StageFrame$|BM_StageHitFrame$|"
-                          "BM_StageHitFrameLessEffect|BM_PlaySoundFile$|BM_TwoPageMemcpy$|"
-                          "BM_PlaceSprite")
+    g = google_benchmarks(bench, data, "BM_StageFrame$|BM_StageHitFrame$|BM_PlaySoundFile$|"
+                          "BM_ReadSoundFile$|BM_TwoPageMemcpy$|BM_PlaceSprite/100/80$|"
+                          "BM_CopySpriteRows$")
     copies = g["BM_TwoPageMemcpy"]
-    row("stage frame", "BM_StageFrame: run_frame, monster on screen, both page copies",
-        f"{g['BM_StageFrame'] / 1e3:.2f} us = {g['BM_StageFrame'] / copies:.2f}x the copies",
-        f"<= 2x two 64000-byte memcpy ({copies / 1e3:.2f} us, same run)",
-        g["BM_StageFrame"] <= 2 * copies)
-    hit_work = g["BM_StageHitFrameLessEffect"]
-    row("hit frame, its waits excluded", "BM_StageHitFrameLessEffect: run_frame with the energy "
-        "text, less the same effect timed after it", f"{hit_work / 1e3:.2f} us = "
-        f"{hit_work / copies:.2f}x the copies", "<= 2x the copies", hit_work <= 2 * copies)
-    row("hit frame with its effect", "BM_StageHitFrame: run_frame with the energy text and the "
-        "effect", f"{g['BM_StageHitFrame'] / 1e3:.2f} us = "
-        f"{g['BM_StageHitFrame'] / copies:.2f}x the copies", "", None)
-    row("hit effect", "BM_PlaySoundFile: OK.SND opened and read, 20 notes, 40 waits",
-        f"{g['BM_PlaySoundFile'] / 1e3:.2f} us", "", None)
-    row("sprite placement", "BM_PlaceSprite/100/80: a 48x48 sprite on the screen",
-        f"{g['BM_PlaceSprite/100/80'] / 1e3:.3f} us", "", None)
+
+    def frame_row(what, how, name, target=None):
+        ns = g[name]
+        row(what, how, f"{ns / 1e3:.2f} us = {ns / copies:.2f}x the copies",
+            f"<= {target}x the copies" if target else "",
+            None if target is None else ns <= target * copies)
+
+    row("two page copies (floor)", "BM_TwoPageMemcpy: two plain 64000-byte memcpy",
+        f"{copies / 1e3:.2f} us", "", None)
+    frame_row("stage frame", "BM_StageFrame: run_frame, monster on screen, both page copies",
+              "BM_StageFrame", 2)
+    frame_row("hit frame", "BM_StageHitFrame: run_frame with the energy text and the effect, "
+              "whole", "BM_StageHitFrame", 2)
+    frame_row("hit effect alone", "BM_PlaySoundFile: OK.SND opened and read, 20 notes, 40 waits",
+              "BM_PlaySoundFile")
+    frame_row("effect's file read alone", "BM_ReadSoundFile: OK.SND opened, 21 bytes read, "
+              "closed", "BM_ReadSoundFile")
+    place, rows_copy = g["BM_PlaceSprite/100/80"], g["BM_CopySpriteRows"]
+    row("sprite placement", "BM_PlaceSprite/100/80: a 48x48 sprite on the screen, against "
+        "BM_CopySpriteRows (its 48 rows by memcpy)", f"{place / 1e3:.3f} us = "
+        f"{place / rows_copy:.2f}x the row copies ({rows_copy / 1e3:.3f} us)", "", None)
 
     for name in PICTURES:
         ours, theirs = [], []
@@ -172,9 +180,13 @@ def main():
     header = ("what", "how measured", "figure", "target", "pass")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
+    red = "\033[31m" + MISS + "\033[0m" if sys.stdout.isatty() else MISS
     for r in rows:
-        print("| " + " | ".join(r) + " |")
-    return 0 if all(r[4] != "NO" for r in rows) else 1
+        print("| " + " | ".join(r[:4] + (red if r[4] == MISS else r[4],)) + " |")
+    missed = [r[0] for r in rows if r[4] == MISS]
+    for what in missed:
+        print(f"bench/run.py: target missed: {what}", file=sys.stderr)
+    return 1 if missed else 0
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
-// Placing a 48x48 sprite into the back page, wholly on the screen and cut at two edges.
+// Placing a 48x48 sprite into the back page, wholly on the screen and cut at two edges, beside
+// its floor: the same 48 rows copied whole by std::memcpy.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,5 +50,18 @@ void BM_PlaceSprite(benchmark::State& state) {
 
 // Unclipped, then cut at the left and bottom edges.
 BENCHMARK(BM_PlaceSprite)->Args({100, 80})->Args({-20, 170});
+
+// The floor of a placement: 48 rows of 48 bytes copied into a 320-byte-wide page, no
+// transparency looked at.
+void BM_CopySpriteRows(benchmark::State& state) {
+  std::vector<uint8_t> sprite(kSide * kSide, 7), page(kPageBytes);
+  for (auto _ : state) {
+    for (int v = 0; v < kSide; v++)
+      std::memcpy(&page[320 * (80 + v) + 100], &sprite[kSide * v], kSide);
+    benchmark::DoNotOptimize(page.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopySpriteRows);
 
 }  // namespace
