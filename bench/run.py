@@ -12,7 +12,9 @@ says MISS, the missed rows are named on standard error and the exit status is 1.
 
 import json
 import os
+import random
 import resource
+import shutil
 import statistics
 import subprocess
 import sys
@@ -20,10 +22,73 @@ import tempfile
 import time
 from pathlib import Path
 
-PICTURES = ["stage.pcx", "stage1.pcx", "logo.pcx"]
+GAME_PICTURES = ["stage.pcx", "stage1.pcx", "logo.pcx"]
+PICTURES = GAME_PICTURES + ["noise.pcx"]
+TINY = "tiny.pcx"
 MISS = "MISS"
 DEMO = Path(__file__).resolve().parent.parent / "demos" / "demo.keys"
 LONG_RUN_MS = 1_000_000
+
+
+def pcx_file(width, height, pixels):
+    """An ordinary 8-bit PCX file: header, rows run-length encoded one by one (a run never
+    crosses a row, rows padded to an even length), the 0x0C marker and a 768-byte palette."""
+    stride = width + width % 2
+    header = bytearray(128)
+    header[0:4] = bytes([0x0A, 5, 1, 8])
+    header[8:12] = (width - 1).to_bytes(2, "little") + (height - 1).to_bytes(2, "little")
+    header[12:16] = (72).to_bytes(2, "little") * 2
+    header[65] = 1
+    header[66:68] = stride.to_bytes(2, "little")
+    header[68] = 1
+    body = bytearray()
+    for y in range(height):
+        line = pixels[y * width:(y + 1) * width] + bytes(stride - width)
+        x = 0
+        while x < stride:
+            run = 1
+            while x + run < stride and run < 63 and line[x + run] == line[x]:
+                run += 1
+            if run == 1 and line[x] < 0xC0:
+                body.append(line[x])
+            else:
+                body += bytes([0xC0 | run, line[x]])
+            x += run
+    return bytes(header) + bytes(body) + b"\x0c" + bytes(i % 256 for i in range(768))
+
+
+def literal_share(path):
+    """How much of a PCX file's pixel stream is literal bytes, not runs."""
+    data = path.read_bytes()
+    stream, i, literal, coded = data[128:-769], 0, 0, 0
+    while i < len(stream):
+        if stream[i] >= 0xC0:
+            i += 2
+        else:
+            literal += 1
+            i += 1
+        coded += 1
+    return literal / coded
+
+
+def picture_folder(data, folder):
+    """The game's pictures beside two fixtures: noise.pcx, 320x200 of noise below 0xC0 (so
+    nearly every pixel is a literal byte), and tiny.pcx, one pixel (the fixed cost of a call).
+    Pillow must read each fixture back as the pixels it was made of."""
+    from PIL import Image
+
+    folder.mkdir()
+    for name in GAME_PICTURES:
+        shutil.copy(data / name, folder / name)
+    rng = random.Random(1)
+    fixtures = {"noise.pcx": (320, 200, bytes(rng.randrange(0xC0) for _ in range(64000))),
+                TINY: (1, 1, b"\x07")}
+    for name, (width, height, pixels) in fixtures.items():
+        (folder / name).write_bytes(pcx_file(width, height, pixels))
+        with Image.open(folder / name) as image:
+            if image.size != (width, height) or image.tobytes() != pixels:
+                raise SystemExit(f"{name}: Pillow does not read the fixture as it was made")
+    return folder
 
 
 def google_benchmarks(bench, data, pattern, repetitions=9):
@@ -137,18 +202,36 @@ def main():
         "BM_CopySpriteRows (its 48 rows by memcpy)", f"{place / 1e3:.3f} us = "
         f"{place / rows_copy:.2f}x the row copies ({rows_copy / 1e3:.3f} us)", "", None)
 
-    for name in PICTURES:
-        ours, theirs = [], []
-        for _ in range(3):  # in turns, so that a busy machine slows both alike
-            ours.append(google_benchmarks(bench, data, f"BM_DecodeGamePicture/{name[:-4]}$", 5)
-                        [f"BM_DecodeGamePicture/{name[:-4]}"])
-            theirs.append(pillow_decode_ns(data / name))
-        o, t = statistics.median(ours), statistics.median(theirs)
-        row(f"PCX decode {name}", "load_picture_to_page vs Pillow open+load, same file",
-            f"{o / 1e3:.1f} us vs {t / 1e3:.1f} us: {t / o:.2f}x Pillow", ">= 1x Pillow", o <= t)
-
     with tempfile.TemporaryDirectory(prefix="pk-bench-") as tmp:
         folder = Path(tmp)
+        pictures = picture_folder(data, folder / "pictures")
+        names = PICTURES + [TINY]
+        ours, plain, theirs = ({n: [] for n in names} for _ in range(3))
+        for _ in range(3):  # in turns, so that a busy machine slows both alike
+            p = google_benchmarks(bench, pictures, "BM_DecodePicture/|BM_PlainPcxLoop/", 5)
+            for n in names:
+                ours[n].append(p[f"BM_DecodePicture/{n[:-4]}"])
+                plain[n].append(p[f"BM_PlainPcxLoop/{n[:-4]}"])
+                theirs[n].append(pillow_decode_ns(pictures / n))
+        ours, plain, theirs = ({n: statistics.median(v[n]) for n in names}
+                               for v in (ours, plain, theirs))
+        ours_fixed, theirs_fixed = ours[TINY], theirs[TINY]
+        row("PCX fixed cost a call", f"{TINY} (1x1): load_picture_to_page vs Pillow open+load",
+            f"ours {ours_fixed / 1e3:.1f} us, Pillow {theirs_fixed / 1e3:.1f} us", "", None)
+        for n in PICTURES:
+            o, t, floor = ours[n], theirs[n], plain[n]
+            share = f"{literal_share(pictures / n):.0%} of its codes literal bytes"
+            row(f"PCX {n} vs Pillow, a call", f"load_picture_to_page vs Pillow open+load, same "
+                f"file ({share})", f"{o / 1e3:.1f} us vs {t / 1e3:.1f} us: {t / o:.2f}x Pillow",
+                ">= 1x Pillow", o <= t)
+            op, tp = o - ours_fixed, t - theirs_fixed
+            row(f"PCX {n} vs Pillow, its pixels", f"each call less its own {TINY} call: the "
+                "64000 pixels alone", f"{op / 64000:.2f} vs {tp / 64000:.2f} ns a pixel: "
+                f"{tp / op:.2f}x Pillow", "", None)
+            row(f"PCX {n} vs a plain loop", "BM_PlainPcxLoop: one read of the whole file, the "
+                "run-length loop from memory", f"{o / 1e3:.1f} us = {o / floor:.2f}x the "
+                f"loop's {floor / 1e3:.1f} us", "", None)
+
         keys = folder / "long.keys"
         long_script(keys)
         frames = sum(1 for e in trace_of(game, data, keys, folder, LONG_RUN_MS)
