@@ -3,6 +3,9 @@
 
 Usage: bench/run.py BUILD_DIR   (`make bench`)
 
+Every target is a ratio to a floor measured in the same run (the frame's two page copies, a
+plain decode loop, Pillow's decode of the same file, the demo run alone with a raw write of
+its captured bytes), never an absolute figure, so it holds on a slower or busier machine.
 Google Benchmark figures are medians of repetitions of CPU time; whole-process figures are
 medians of several runs of the real binary. The picture decoder is compared with Pillow
 decoding the same file in this one Python process, the two measured in turns. The table is
@@ -28,6 +31,13 @@ TINY = "tiny.pcx"
 MISS = "MISS"
 DEMO = Path(__file__).resolve().parent.parent / "demos" / "demo.keys"
 LONG_RUN_MS = 1_000_000
+# A frame of the whole headless run, start-up and all, in page copies: the former 100,000
+# frames per CPU second (10 us a frame) over the copies' 1.48 us in the run that set it.
+RUN_FRAME_TARGET = 6.8
+# The capture in its floor (the demo alone and a raw write of its files): the former 300x
+# real time (58.5 ms) over the floor as it would be on the machine that set it, where the demo
+# alone ran at 4,058x real time (2,026x here, with a 25.2 ms floor): 58.5 / 12.6.
+CAPTURE_TARGET = 4.6
 
 
 def pcx_file(width, height, pixels):
@@ -166,6 +176,22 @@ def median_run(args, runs=7, before_each=None):
             results[0][2])
 
 
+def median_raw_write(files, folder, runs=7):
+    """Wall seconds to write the bytes of files, name by name, into an emptied folder: open,
+    one write, close, as plainly as the file system allows; the median of runs."""
+    times = []
+    for _ in range(runs):
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir()
+        start = time.perf_counter()
+        for name, data in files.items():
+            fd = os.open(folder / name, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+            os.write(fd, data)
+            os.close(fd)
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
 def main():
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
@@ -238,15 +264,17 @@ def main():
                      if e["ev"] == "wait" and e["ms"] == 50)
         wall, cpu, status = median_run([str(game), "--headless", "--data", str(data), "--keys",
                                         str(keys), "--until", str(LONG_RUN_MS)], runs=5)
+        per_frame = cpu / frames * 1e9
         row("headless 1000 s", f"--until 1000000 with play ({frames} frames, status {status}), "
-            "CPU time of the process", f"{frames / cpu:,.0f} frames per CPU second",
-            ">= 100,000", status == 3 and frames / cpu >= 100_000)
+            "CPU time of the process a frame", f"{per_frame / 1e3:.2f} us = "
+            f"{per_frame / copies:.2f}x the copies", f"<= {RUN_FRAME_TARGET}x the copies",
+            status == 3 and per_frame <= RUN_FRAME_TARGET * copies)
 
         demo_ms = trace_of(game, data, DEMO, folder)[-1]["t"]
-        wall, cpu, status = median_run([str(game), "--headless", "--data", str(data), "--keys",
-                                        str(DEMO)])
+        demo_wall, cpu, status = median_run([str(game), "--headless", "--data", str(data),
+                                             "--keys", str(DEMO)])
         row("demo", f"demos/demo.keys, {demo_ms / 1000:.2f} s emulated, wall time",
-            f"{demo_ms / 1000 / wall:,.0f}x real time", "", None)
+            f"{demo_wall * 1e3:.1f} ms ({demo_ms / 1000 / demo_wall:,.0f}x real time)", "", None)
         capture = folder / "capture"
 
         def empty_capture():
@@ -255,10 +283,14 @@ def main():
         wall, cpu, status = median_run([str(game), "--headless", "--data", str(data), "--keys",
                                         str(DEMO), "--capture", str(capture)],
                                        before_each=empty_capture)
-        pictures = len(list(capture.glob("*.png")))
-        row("demo with --capture", f"{pictures} PNGs, wall time (CPU {cpu * 1000:.0f} ms)",
-            f"{demo_ms / 1000 / wall:,.0f}x real time", ">= 300x",
-            status == 0 and demo_ms / 1000 / wall >= 300)
+        written = {p.name: p.read_bytes() for p in sorted(capture.glob("*.png"))}
+        raw = median_raw_write(written, folder / "raw")
+        floor = demo_wall + raw
+        row("demo with --capture", f"{len(written)} PNGs, wall time (CPU {cpu * 1000:.0f} ms), "
+            f"against the demo alone ({demo_wall * 1e3:.1f} ms) plus a raw write of the same "
+            f"{sum(map(len, written.values())):,} bytes to as many files ({raw * 1e3:.1f} ms)",
+            f"{wall * 1e3:.1f} ms = {wall / floor:.2f}x the floor", f"<= {CAPTURE_TARGET}x the "
+            "floor", status == 0 and wall <= CAPTURE_TARGET * floor)
 
     header = ("what", "how measured", "figure", "target", "pass")
     print("| " + " | ".join(header) + " |")
