@@ -102,8 +102,7 @@ def picture_folder(data, folder):
 
 
 def google_benchmarks(bench, data, pattern, repetitions=9):
-    """Median CPU time in ns of each benchmark matching pattern; for a benchmark that times
-    itself (manual time), the median of its own time."""
+    """Median CPU time in ns of each benchmark matching pattern."""
     out = subprocess.run(
         [str(bench), f"--benchmark_filter={pattern}", f"--benchmark_repetitions={repetitions}",
          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
@@ -114,8 +113,7 @@ def google_benchmarks(bench, data, pattern, repetitions=9):
             raise SystemExit(f"{b['name']}: {b.get('error_message')}")
         if b.get("aggregate_name") == "median":
             scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-            name, manual = b["run_name"].removesuffix("/manual_time"), "/manual_time" in b["run_name"]
-            medians[name] = b["real_time" if manual else "cpu_time"] * scale
+            medians[b["run_name"]] = b["cpu_time"] * scale
     return medians
 
 
@@ -200,7 +198,8 @@ def main():
     rows = []
 
     def row(what, how, figure, target, passed):
-        rows.append((what, how, figure, target, "-" if passed is None else ("yes" if passed else MISS)))
+        mark = "-" if passed is None else ("yes" if passed else MISS)
+        rows.append((what, how, figure, target, mark))
 
     g = google_benchmarks(bench, data, "BM_StageFrame$|BM_StageHitFrame$|BM_PlaySoundFile$|"
                           "BM_ReadSoundFile$|BM_TwoPageMemcpy$|BM_PlaceSprite/100/80$|"
