@@ -3,6 +3,7 @@
 #include "machine/machine.h"
 
 #include <exception>
+#include <new>
 #include <stdexcept>
 
 #include "machine/message.h"
@@ -93,6 +94,9 @@ int Machine::shutdown(int status, std::vector<std::string>* messages) noexcept {
       } catch (const MachineStop& stop) {
         status = stop.status;
         if (messages != nullptr && !stop.message.empty()) messages->push_back(stop.message);
+      } catch (const std::bad_alloc&) {
+        status = code(ExitStatus::kFault);
+        if (messages != nullptr) messages->push_back(kOutOfMemoryMessage);
       } catch (const std::exception& fault) {
         status = code(ExitStatus::kFault);
         if (messages != nullptr) messages->push_back(fault.what());
@@ -130,6 +134,9 @@ int run_program(Machine& machine, void (*entry)()) {
   } catch (const MachineStop& stop) {
     status = stop.status;
     message = stop.message;
+  } catch (const std::bad_alloc&) {
+    status = code(ExitStatus::kFault);
+    message = kOutOfMemoryMessage;
   } catch (const std::exception& fault) {
     // A host or writer that cannot go on (say, a capture file that cannot be written).
     status = code(ExitStatus::kFault);

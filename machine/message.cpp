@@ -88,7 +88,8 @@ std::string exit_status_table() {
   };
   static constexpr Row kRows[] = {
       {ExitStatus::kNormalEnd, "", "normal end"},
-      {ExitStatus::kFault, "", "a data file missing, unreadable or malformed, or no window"},
+      {ExitStatus::kFault, "",
+       "a data file missing, unreadable or malformed, no window, or no memory"},
       {ExitStatus::kBadCommandLine, "",
        "bad command line or keyboard script, or an output file cannot be opened"},
       {ExitStatus::kUntilReached, "", "--until reached"},

@@ -1,45 +1,63 @@
 // Indexed PNG files through libspng, the palette taken from the DAC.
 #include "recorders/png_writer.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <spng.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
+#include <new>
+#include <string>
 
 namespace vpc {
+namespace {
 
-void write_indexed_png(const std::filesystem::path& path, std::span<const uint8_t> pixels,
-                       int width, int height, std::span<const uint8_t, kDacBytes> dac) {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) {
-    throw std::invalid_argument(fmt::format("{}: {} pixels do not make a {}x{} picture",
-                                            path.string(), pixels.size(), width, height));
-  }
-  const auto fault = [&](const std::string& why) {
-    return std::runtime_error(fmt::format("{}: cannot write ({})", path.string(), why));
-  };
+// Names tried for the temporary file before giving up: NAME.part, NAME.1.part, ...
+constexpr int kTemporaryNames = 100;
 
-  // Written under a temporary name and renamed when complete, so no cut-off picture is left.
-  std::filesystem::path partial = path;
-  partial += ".part";
-  struct RemoveUnlessRenamed {
-    const std::filesystem::path& path;
-    bool renamed = false;
-    ~RemoveUnlessRenamed() {
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// A file made new beside the path: O_EXCL and O_NOFOLLOW, so that a file or a link already
+// under a temporary name (left by a killed run, or planted) is never written through.
+std::unique_ptr<std::FILE, FileCloser> create_temporary(const std::filesystem::path& path,
+                                                        std::filesystem::path& temporary) {
+  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
+    temporary = path;
+    temporary += attempt == 0 ? std::string(".part") : fmt::format(".{}.part", attempt);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+      const int error = errno;
+      ::close(fd);
       std::error_code ignored;
-      if (!renamed) std::filesystem::remove(path, ignored);
+      std::filesystem::remove(temporary, ignored);
+      errno = error;
+      break;
     }
-  } cleanup{partial};
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(partial.c_str(), "wb"),
-                                                       &std::fclose);
-  if (!file) throw fault(std::strerror(errno));
+    return std::unique_ptr<std::FILE, FileCloser>(file);
+  }
+  temporary.clear();
+  return nullptr;
+}
+
+std::string cannot_write(const std::filesystem::path& path, const std::string& why) {
+  return fmt::format("{}: cannot write ({})", path.string(), why);
+}
+
+void encode(std::FILE* file, std::span<const uint8_t> pixels, int width, int height,
+            std::span<const uint8_t, kDacBytes> dac, const std::filesystem::path& path) {
   const std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> png(spng_ctx_new(SPNG_CTX_ENCODER),
                                                            &spng_ctx_free);
-  if (!png) throw fault("no memory for the encoder");
+  if (!png) throw std::bad_alloc();
 
   spng_ihdr header{};
   header.width = static_cast<uint32_t>(width);
@@ -56,20 +74,60 @@ void write_indexed_png(const std::filesystem::path& path, std::span<const uint8_
 
   // Level 1 of zlib: a quarter of the default's time for files about a quarter larger; the
   // pictures are the same. (libspng already leaves indexed rows unfiltered.)
+  errno = 0;
   int error = spng_set_option(png.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
-  if (error == 0) error = spng_set_png_file(png.get(), file.get());
+  if (error == 0) error = spng_set_png_file(png.get(), file);
   if (error == 0) error = spng_set_ihdr(png.get(), &header);
   if (error == 0) error = spng_set_plte(png.get(), &palette);
   if (error == 0) {
     error = spng_encode_image(png.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG,
                               SPNG_ENCODE_FINALIZE);
   }
-  if (error != 0)
-    throw fault(error == SPNG_IO_ERROR && errno != 0 ? std::strerror(errno) : spng_strerror(error));
+  if (error == 0) return;
+  // A failed write can surface as any later fault of libspng ("non-recoverable state"): the
+  // stream's own error says what happened.
+  if (std::ferror(file) && errno != 0)
+    throw std::runtime_error(cannot_write(path, std::strerror(errno)));
+  // zlib's set-up fails only for want of memory.
+  if (error == SPNG_EMEM || error == SPNG_EZLIB_INIT) throw std::bad_alloc();
+  throw std::runtime_error(cannot_write(path, spng_strerror(error)));
+}
+
+}  // namespace
+
+void write_indexed_png(const std::filesystem::path& path, std::span<const uint8_t> pixels,
+                       int width, int height, std::span<const uint8_t, kDacBytes> dac) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) {
+    throw std::invalid_argument(fmt::format("{}: {} pixels do not make a {}x{} picture",
+                                            path.string(), pixels.size(), width, height));
+  }
+  const auto fault = [&](const std::string& why) {
+    return std::runtime_error(cannot_write(path, why));
+  };
+
+  std::filesystem::path temporary;
+  std::unique_ptr<std::FILE, FileCloser> file = create_temporary(path, temporary);
+  if (!file) {
+    throw fault(errno == EEXIST ? "no free temporary name" : std::strerror(errno));
+  }
+  // Removed unless renamed: no cut-off picture is ever left.
+  struct RemoveUnlessRenamed {
+    const std::filesystem::path& path;
+    bool renamed = false;
+    ~RemoveUnlessRenamed() {
+      std::error_code ignored;
+      if (!renamed) std::filesystem::remove(path, ignored);
+    }
+  } cleanup{temporary};
+  try {
+    encode(file.get(), pixels, width, height, dac, path);
+  } catch (const std::bad_alloc&) {
+    throw PngOutOfMemory(cannot_write(path, "out of memory"));
+  }
   errno = 0;
   if (std::fclose(file.release()) != 0) throw fault(std::strerror(errno));
   std::error_code rename_error;
-  std::filesystem::rename(partial, path, rename_error);
+  std::filesystem::rename(temporary, path, rename_error);
   if (rename_error) throw fault(rename_error.message());
   cleanup.renamed = true;
 }

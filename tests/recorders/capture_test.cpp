@@ -1,4 +1,5 @@
-// --capture: which refreshes become pictures, their file names, and what the PNG holds.
+// --capture: which refreshes become pictures, their file names, what the PNG holds, how the
+// files are made (never through a file or link already there) and which folders are refused.
 #include <gtest/gtest.h>
 #include <spng.h>
 
@@ -6,6 +7,7 @@
 #include <memory>
 
 #include "machine/machine.h"
+#include "recorders/capture.h"
 #include "recorders/png_writer.h"
 #include "support/platform_test_support.h"
 
@@ -95,6 +97,59 @@ TEST(PngWriter, RejectsPixelsThatDoNotMakeThePictureAndNamesAnUnwritablePath) {
     FAIL() << "wrote to a missing folder";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "/nonexistent/shot.png: cannot write (No such file or directory)");
+  }
+}
+
+// A link planted under the temporary name the picture would first take (or a file left there
+// by a killed run) is never written through: the picture is made under another name and
+// renamed into place, and the planted file stays as it was.
+TEST(PngWriter, NeverWritesThroughAFileAlreadyUnderItsTemporaryName) {
+  testing::ScratchFolder folder;
+  const std::array<uint8_t, 768> dac{};
+  const std::vector<uint8_t> pixels(10, 3);
+  testing::write_file(folder / "victim.txt", "keep me");
+  std::filesystem::create_symlink(folder / "victim.txt", folder / "linked.png.part");
+  testing::write_file(folder / "left.png.part", "left by a killed run");
+  for (const char* name : {"linked.png", "left.png"}) {
+    SCOPED_TRACE(name);
+    write_indexed_png(folder / name, pixels, 5, 2, dac);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / name)));
+    EXPECT_EQ(decode(folder / name).indices, pixels);
+  }
+  EXPECT_EQ(testing::read_file(folder / "victim.txt"), "keep me");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "linked.png.part"));
+  EXPECT_EQ(testing::read_file(folder / "left.png.part"), "left by a killed run");
+}
+
+// A folder holding pictures of another capture is refused (the runs' pictures would mix);
+// other files, temporaries included, are not the capture's and do not count.
+TEST(Capture, RefusesAFolderHoldingPicturesOfAnotherCapture) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    std::string fault;  // "" when the folder is taken
+  };
+  const Case cases[] = {
+      {"empty", {}, ""},
+      {"other files",
+       {"notes.txt", "000000-00000000.png.part", "00000-00000000.png", "000000-0000000x.png"},
+       ""},
+      {"one picture", {"000000-00000000.png"}, ": holds 1 picture of another capture"},
+      {"pictures",
+       {"000000-00000000.png", "000001-00000014.png", "000002-00000028.png", "notes.txt"},
+       ": holds 3 pictures of another capture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScratchFolder folder;
+    for (const std::string& file : c.files) testing::write_file(folder / file, "old");
+    try {
+      make_capture_writer(folder.path());
+      EXPECT_EQ(c.fault, "") << "taken";
+    } catch (const std::runtime_error& fault) {
+      EXPECT_EQ(fault.what(), folder.path().string() + c.fault + "; use an empty folder");
+    }
+    for (const std::string& file : c.files) EXPECT_EQ(testing::read_file(folder / file), "old");
   }
 }
 

@@ -7,7 +7,7 @@ namespace vpc {
 
 enum class ExitStatus : int {
   kNormalEnd = 0,
-  kFault = 1,           // a data file missing, unreadable or malformed; the machine cannot go on
+  kFault = 1,           // a data file missing, unreadable or malformed, or no memory: cannot go on
   kBadCommandLine = 2,  // a bad option or keyboard script, an output file that cannot be opened
   kUntilReached = 3,    // --until
   kScriptUsedUp = 4,    // headless: the game waits for a key and the script has none left

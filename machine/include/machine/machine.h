@@ -39,6 +39,8 @@ struct MachineStop {
 
 // The message of status 4: the game waits for a key and no keyboard byte will ever come.
 inline constexpr const char* kNoKeyLeftMessage = "keyboard script used up while waiting for a key";
+// The message of a run that found no memory for what it had to do (status 1).
+inline constexpr const char* kOutOfMemoryMessage = "out of memory";
 
 // What a 70 Hz refresh shows: the mode, the 64000 pixel indices and the DAC (6-bit values).
 struct Display {

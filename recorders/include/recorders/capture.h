@@ -10,7 +10,9 @@
 namespace vpc {
 
 // Creates the folder if it is missing; throws std::runtime_error when it cannot be made or
-// written in. A picture that cannot be written later ends the run with kWriteFailed.
+// written in, or when it holds pictures of another capture ("<dir>: holds N pictures of another
+// capture; use an empty folder"). A picture that cannot be written later ends the run with
+// kWriteFailed, or kFault for want of memory; either is told once.
 std::unique_ptr<MachineObserver> make_capture_writer(const std::filesystem::path& folder);
 
 }  // namespace vpc
