@@ -34,6 +34,9 @@ void on_stop_signal(int number) {
 }  // namespace
 
 void catch_stop_signals() {
+  // A reader that goes away (`| head`) makes the next write fail with EPIPE, which the writer
+  // reports as the failed write it is, instead of the process dying without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   for (const StopSignal& s : kStopSignals) {
     struct sigaction action {};
     action.sa_handler = on_stop_signal;

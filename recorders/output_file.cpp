@@ -1,7 +1,9 @@
-// Checked writes to the recorders' output files.
+// Checked writes to the recorders' output files, in whole records.
 #include "output_file.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +14,9 @@
 namespace vpc {
 namespace {
 
+// Records gather up to this many bytes before they are written (as much as stdio would).
+constexpr size_t kBufferBytes = 4096;
+
 std::string reason(int error) {
   return error != 0 ? std::strerror(error) : "write failed";
 }
@@ -19,50 +24,90 @@ std::string reason(int error) {
 }  // namespace
 
 OutputFile::OutputFile(std::filesystem::path path) : path_(std::move(path)) {
-  errno = 0;
-  file_.reset(std::fopen(path_.c_str(), "wb"));
-  if (!file_) {
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
     throw std::runtime_error(fmt::format("{}: cannot write ({})", path_.string(), reason(errno)));
   }
+  seekable_ = ::lseek(fd_, 0, SEEK_CUR) >= 0;
+  buffer_.reserve(kBufferBytes);
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void OutputFile::fail(int error) {
   failed_ = true;
-  file_.reset();
+  buffer_.clear();
+  record_ends_.clear();
   throw MachineStop(ExitStatus::kWriteFailed,
                     fmt::format("{}: cannot write ({})", path_.string(), reason(error)));
 }
 
-void OutputFile::write(std::string_view bytes) {
-  if (!file_ || bytes.empty()) return;
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) fail(errno);
+void OutputFile::write(std::string_view record) {
+  if (failed_ || fd_ < 0 || record.empty()) return;
+  if (!buffer_.empty() && buffer_.size() + record.size() > kBufferBytes) flush();
+  buffer_.append(record);
+  record_ends_.push_back(buffer_.size());
+  if (buffer_.size() >= kBufferBytes) flush();
 }
 
-void OutputFile::write(std::span<const uint8_t> bytes) {
-  write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+void OutputFile::write(std::span<const uint8_t> record) {
+  write(std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
+}
+
+void OutputFile::flush() {
+  if (failed_ || fd_ < 0) return;
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const int error = n < 0 ? errno : 0;
+    // Only the records that went in whole stay: the file is cut back to the last one's end (a
+    // pipe cannot be, and its reader has seen the bytes anyway).
+    size_t whole = 0;
+    for (const size_t end : record_ends_) {
+      if (end > done) break;
+      whole = end;
+    }
+    if (seekable_ && ::ftruncate(fd_, static_cast<off_t>(in_file_ + whole)) == 0) {
+      in_file_ += whole;
+    } else {
+      in_file_ += done;
+    }
+    fail(error);
+  }
+  in_file_ += done;
+  buffer_.clear();
+  record_ends_.clear();
 }
 
 void OutputFile::rewrite_start(std::span<const uint8_t> bytes) {
-  if (!file_) return;
-  errno = 0;
-  if (std::fflush(file_.get()) != 0) fail(errno);
-  if (std::fseek(file_.get(), 0, SEEK_SET) != 0) {
-    if (errno == ESPIPE) return;
-    fail(errno);
+  if (fd_ < 0 || !seekable_) return;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (failed_) return;
+    fail(n < 0 ? errno : 0);
   }
-  write(bytes);
 }
 
 void OutputFile::close() {
-  if (!file_) return;
-  errno = 0;
-  const int flushed = std::fflush(file_.get());
-  const int flush_error = errno;
-  errno = 0;
-  const int closed = std::fclose(file_.release());
-  if (flushed != 0) fail(flush_error);
-  if (closed != 0) fail(errno);
+  if (fd_ < 0) return;
+  flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && !failed_) fail(errno);
 }
 
 }  // namespace vpc

@@ -1,14 +1,16 @@
-// An output file of the recorders (trace, recording, WAV): opened before the run, every write
-// checked. Opening fails with std::runtime_error (the command line's fault, status 2); a write,
-// flush or close that fails ends the run with MachineStop kWriteFailed, once: after a failure
-// the file takes nothing more.
+// An output file of the recorders (trace, recording, WAV): opened before the run, written in
+// whole records (a trace line, a stretch of samples) through a buffer of its own, every write
+// checked. Opening fails with std::runtime_error (the command line's fault, status 2); a write
+// that fails ends the run with MachineStop kWriteFailed, once, and cuts the file back to the end
+// of the last record written whole, so that a full disk never leaves half a line. After a
+// failure the file takes no more records.
 #pragma once
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vpc {
 
@@ -16,25 +18,38 @@ class OutputFile {
  public:
   // Creates or truncates the file. Throws std::runtime_error "<path>: cannot write (<reason>)".
   explicit OutputFile(std::filesystem::path path);
+  ~OutputFile();  // closes the file; what is still buffered is dropped
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
 
-  void write(std::string_view bytes);
-  void write(std::span<const uint8_t> bytes);
-  // Writes over the first bytes of the file (a header). A file that cannot seek (a pipe)
-  // keeps what it has.
+  // One record, whole: it reaches the file whole or not at all.
+  void write(std::string_view record);
+  void write(std::span<const uint8_t> record);
+  // Puts every record written so far into the file.
+  void flush();
+  // False for a pipe or a terminal: what is written cannot be written over.
+  bool seekable() const { return seekable_; }
+  // Writes over the first bytes of the file (a header), leaving its end where it is; nothing on
+  // a file that cannot seek. After a failure it is still tried (the header is to match what the
+  // file kept), and its own failure is not told again.
   void rewrite_start(std::span<const uint8_t> bytes);
-  // Writes out the buffer and closes the file.
+  // Flushes and closes the file.
   void close();
   bool failed() const { return failed_; }
+  // The bytes in the file, all of whole records (those flushed, or kept after a failure).
+  uint64_t bytes_in_file() const { return in_file_; }
+  const std::filesystem::path& path() const { return path_; }
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
   [[noreturn]] void fail(int error);
 
   std::filesystem::path path_;
-  std::unique_ptr<std::FILE, Closer> file_;
+  int fd_ = -1;
+  bool seekable_ = false;
   bool failed_ = false;
+  uint64_t in_file_ = 0;
+  std::string buffer_;
+  std::vector<size_t> record_ends_;  // where each buffered record ends in buffer_
 };
 
 }  // namespace vpc

@@ -1,6 +1,8 @@
 // The --wav writer: the RIFF header's fields, the length of a known run, the samples being the
-// renderer's, and the one-line report of a file that cannot be written.
+// renderer's, the header kept true as the file grows (or of unknown length in a pipe), the
+// limit of the format, and the one-line report of a file that cannot be written.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -108,6 +110,64 @@ TEST(WavWriter, ALongSilenceIsWrittenInFull) {
   EXPECT_EQ(std::filesystem::file_size(path), 44u + 2u * 48000u * 30u);
   const auto bytes = read_all(path);
   EXPECT_EQ(le32(bytes, 40), 2u * 48000u * 30u);
+}
+
+// The header is written again as the sound grows, so that a run killed before its end leaves
+// a file that plays: here a second and a bit, not finished.
+TEST(WavFile, TheHeaderCountsTheSoundSecondBySecondBeforeTheEnd) {
+  const pk_test::TempFolder folder("wav");
+  const auto path = folder / "growing.wav";
+  vpc::WavFile file(path);
+  const std::vector<int16_t> second(48000, 1000);
+  file.append(second);
+  file.append(std::vector<int16_t>(100, 1000));
+  const auto bytes = read_all(path);
+  ASSERT_GE(bytes.size(), 44u + 96000u);
+  EXPECT_EQ(le32(bytes, 40), 96000u);
+  EXPECT_EQ(le32(bytes, 4), 36u + 96000u);
+}
+
+// A pipe cannot be written over: its one header says "length unknown", as streamed WAV does.
+TEST(WavFile, APipeGetsAHeaderOfUnknownLength) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  {
+    vpc::WavFile file("/dev/fd/" + std::to_string(ends[1]));
+    file.append(std::vector<int16_t>(100, 7));
+    file.finish();
+  }
+  ::close(ends[1]);
+  std::vector<uint8_t> bytes(1000);
+  size_t got = 0;
+  for (ssize_t n; (n = ::read(ends[0], bytes.data() + got, bytes.size() - got)) > 0;)
+    got += static_cast<size_t>(n);
+  ::close(ends[0]);
+  bytes.resize(got);
+  ASSERT_EQ(bytes.size(), 44u + 200u);
+  EXPECT_EQ(tag(bytes, 0), "RIFF");
+  EXPECT_EQ(le32(bytes, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(le32(bytes, 40), 0xFFFFFFFFu);
+  EXPECT_EQ(le16(bytes, 44), 7);
+}
+
+// Sound past what the file may hold (a WAV's 4 GiB; here 300 ms) is left out with one line
+// saying when, and the run goes on: the writer takes the rest of its events without a fault.
+TEST(WavWriter, SoundPastTheLimitIsLeftOutAndSaidOnce) {
+  const pk_test::TempFolder folder("wav");
+  const auto path = folder / "full.wav";
+  const auto writer = vpc::make_wav_writer(path, 14400);
+  testing::internal::CaptureStderr();
+  writer->on_speaker_port(ms(200), 0x61, 3);
+  writer->on_speaker_port(ms(500), 0x61, 0);
+  writer->on_speaker_port(ms(900), 0x61, 3);
+  writer->on_end(ms(1000));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "palette-knight: " + path.string() +
+                      ": the WAV is full (4 GiB) at emulated time 300 ms; the sound after it is "
+                      "not in the file\n");
+  const auto bytes = read_all(path);
+  EXPECT_EQ(bytes.size(), 44u + 2u * 14400u);
+  EXPECT_EQ(le32(bytes, 40), 2u * 14400u);
 }
 
 }  // namespace
