@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -155,10 +156,46 @@ vpc::WindowOptions window_options(const Options& o) {
   return options;
 }
 
-}  // namespace
+// The first fault of the files the options name, checked before anything is opened (opening
+// truncates): standard output named twice, two options naming one file (the script read from
+// standard input included), an output over one of the game's data files or inside the capture
+// folder, or an output that cannot be written.
+std::string output_overlap_fault(const Options& o, const std::filesystem::path& data_folder,
+                                 std::span<const vpc::RequiredFile> data_files) {
+  std::vector<vpc::NamedFile> files;
+  std::vector<vpc::NamedFile> outputs;
+  const std::string keys = o.keys == "-" ? "/dev/stdin" : o.keys;
+  for (auto [option, path] : {std::pair{"--keys", &keys}, std::pair{"--record", &o.record},
+                              std::pair{"--capture", &o.capture}, std::pair{"--wav", &o.wav},
+                              std::pair{"--trace", &o.trace}}) {
+    if (path->empty()) continue;
+    files.push_back({option, *path});
+    if (path != &keys && path != &o.capture) outputs.push_back({option, *path});
+  }
+  const vpc::NamedFile* to_standard_output = nullptr;
+  for (const vpc::NamedFile& output : outputs) {
+    if (output.path != "/dev/stdout") continue;
+    if (to_standard_output != nullptr)
+      return to_standard_output->option + " and " + output.option + " both name standard output";
+    to_standard_output = &output;
+  }
+  std::string fault = vpc::same_file_fault(files);
+  if (!fault.empty()) return fault;
+  std::vector<std::string> data_names;
+  for (const vpc::RequiredFile& file : data_files) data_names.push_back(file.name);
+  fault = vpc::data_file_fault(outputs, data_folder, data_names);
+  if (!fault.empty()) return fault;
+  if (!o.capture.empty()) fault = vpc::capture_folder_fault(outputs, o.capture);
+  if (!fault.empty()) return fault;
+  for (const vpc::NamedFile& output : outputs) {
+    fault = vpc::output_fault(output.path);
+    if (!fault.empty()) return output.option + " " + fault;
+  }
+  return "";
+}
 
-int host_main(int argc, char** argv, void (*entry)(),
-              std::span<const vpc::RequiredFile> data_files) {
+int parse_and_run(int argc, char** argv, void (*entry)(),
+                  std::span<const vpc::RequiredFile> data_files) {
   CLI::App app{
       "Palette Knight: a small side-view action game in the style of an early-1990s DOS game,\n"
       "on a virtual PC of its own.",
@@ -190,28 +227,20 @@ int host_main(int argc, char** argv, void (*entry)(),
     return stop.status;
   }
 
-  // Checked before any output is opened (opening truncates).
-  std::vector<vpc::NamedFile> files;
-  for (auto [option, path] : {std::pair{"--keys", &o.keys}, std::pair{"--record", &o.record},
-                              std::pair{"--capture", &o.capture}, std::pair{"--wav", &o.wav},
-                              std::pair{"--trace", &o.trace}}) {
-    if (!path->empty()) files.push_back({option, *path});
+  // "-" is standard input for the script and standard output for an output.
+  for (std::string* output : {&o.trace, &o.record, &o.wav}) {
+    if (*output == "-") *output = "/dev/stdout";
   }
-  const std::string overlap = vpc::same_file_fault(files);
+  const std::string overlap = output_overlap_fault(o, data_folder, data_files);
   if (!overlap.empty()) return report_fault(overlap, vpc::ExitStatus::kBadCommandLine);
-  for (auto [option, path] : {std::pair{"--trace", &o.trace}, std::pair{"--record", &o.record},
-                              std::pair{"--wav", &o.wav}}) {
-    if (path->empty()) continue;
-    const std::string fault = vpc::output_fault(*path);
-    if (!fault.empty())
-      return report_fault(std::string(option) + " " + fault, vpc::ExitStatus::kBadCommandLine);
-  }
 
-  // Every output is opened here, before the game starts; a fault names the option, as in
-  // "--keys x: cannot open (No such file or directory)".
+  // Every input and output is opened here, before the game starts; a fault names the option,
+  // as in "--keys x: cannot open (No such file or directory)".
   const auto open = [](const char* option, const auto& opener) {
     try {
       return opener();
+    } catch (const std::bad_alloc&) {
+      throw;
     } catch (const std::exception& fault) {
       throw vpc::MachineStop(vpc::ExitStatus::kBadCommandLine,
                              std::string(option) + " " + fault.what());
@@ -222,13 +251,28 @@ int host_main(int argc, char** argv, void (*entry)(),
   };
   std::vector<vpc::ScriptedByte> script;
   std::vector<std::unique_ptr<vpc::MachineObserver>> writers;
+  // The capture folder first: making it truncates nothing.
+  std::unique_ptr<vpc::MachineObserver> capture;
   try {
     if (!o.keys.empty()) script = open("--keys", [&] { return vpc::load_key_script(o.keys); });
-    // The capture folder first: making it truncates nothing, while the files opened after it
-    // are emptied at once.
-    std::unique_ptr<vpc::MachineObserver> capture;
     if (!o.capture.empty())
       capture = open("--capture", [&] { return vpc::make_capture_writer(o.capture); });
+  } catch (const vpc::MachineStop& stop) {
+    return report_fault(stop.message, vpc::ExitStatus::kBadCommandLine);
+  }
+
+  // The host before the files: a window that cannot start leaves every output as it was.
+  vpc::catch_stop_signals();
+  std::unique_ptr<vpc::Host> host;
+  try {
+    host = o.headless ? vpc::make_headless_host() : vpc::load_window_host(window_options(o));
+  } catch (const vpc::MachineStop& stop) {
+    vpc::print_message(stop.message);
+    return stop.status;
+  }
+
+  // Opening empties a file: each was tried above.
+  try {
     if (!o.trace.empty())
       writers.push_back(open("--trace", [&] { return vpc::make_trace_writer(o.trace); }));
     if (!o.record.empty())
@@ -240,18 +284,22 @@ int host_main(int argc, char** argv, void (*entry)(),
     return report_fault(stop.message, vpc::ExitStatus::kBadCommandLine);
   }
 
-  vpc::catch_stop_signals();
-  std::unique_ptr<vpc::Host> host;
-  try {
-    host = o.headless ? vpc::make_headless_host() : vpc::load_window_host(window_options(o));
-  } catch (const vpc::MachineStop& stop) {
-    vpc::print_message(stop.message);
-    return stop.status;
-  }
-
   vpc::Machine machine(data_folder, host.get());
   for (const auto& writer : writers) machine.add_observer(writer.get());
   if (until) machine.set_until(*until);
   for (const vpc::ScriptedByte& b : script) machine.queue_key(b.stamp, b.byte);
   return vpc::run_program(machine, entry);
+}
+
+}  // namespace
+
+// Memory that cannot be had before the run (the machine's own, the writers' buffers) ends it
+// with one line; during the run the machine says the same.
+int host_main(int argc, char** argv, void (*entry)(),
+              std::span<const vpc::RequiredFile> data_files) {
+  try {
+    return parse_and_run(argc, argv, entry, data_files);
+  } catch (const std::bad_alloc&) {
+    return report_fault("out of memory", vpc::ExitStatus::kFault);
+  }
 }

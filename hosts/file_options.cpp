@@ -5,24 +5,38 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "machine/dos_names.h"
 
 namespace vpc {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Where a path leads, its links resolved as far as they exist.
-fs::path place(const std::string& path) {
+// The most links followed to a place, as the kernel's own limit for a path.
+constexpr int kMostLinks = 40;
+
+// Where a path leads, its links resolved as far as they exist; a link that leads to nothing yet
+// is followed to the name an open would create.
+fs::path place(const fs::path& path) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(path, error).lexically_normal();
-  const fs::path resolved = fs::weakly_canonical(absolute, error);
-  return error ? absolute : resolved;
+  fs::path at = fs::absolute(path, error).lexically_normal();
+  for (int hops = 0; hops < kMostLinks; ++hops) {
+    if (!fs::is_symlink(fs::symlink_status(at, error)) || fs::exists(at, error)) break;
+    const fs::path target = fs::read_symlink(at, error);
+    if (error) break;
+    at = (target.is_absolute() ? target : at.parent_path() / target).lexically_normal();
+  }
+  const fs::path resolved = fs::weakly_canonical(at, error);
+  return error ? at : resolved;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
+bool same_file(const fs::path& a, const fs::path& b) {
   std::error_code error;
   const fs::file_status status_a = fs::status(a, error);
   const fs::file_status status_b = fs::status(b, error);
@@ -31,6 +45,13 @@ bool same_file(const std::string& a, const std::string& b) {
     return fs::is_regular_file(status_a) || fs::is_directory(status_a);
   }
   return place(a) == place(b);
+}
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 }  // namespace
@@ -42,6 +63,34 @@ std::string same_file_fault(const std::vector<NamedFile>& files) {
         return files[i].option + " and " + files[j].option + " name the same file '" +
                files[j].path + "'";
       }
+    }
+  }
+  return "";
+}
+
+std::string data_file_fault(const std::vector<NamedFile>& outputs, const fs::path& data_folder,
+                            const std::vector<std::string>& data_names) {
+  const fs::path folder = place(data_folder);
+  for (const NamedFile& output : outputs) {
+    const fs::path at = place(output.path);
+    for (const std::string& name : data_names) {
+      const bool opened_as_it =
+          at.parent_path() == folder && same_ignoring_case(at.filename(), name);
+      if (opened_as_it || same_file(output.path, find_in_folder(data_folder, name))) {
+        return output.option + " names the game's data file '" + output.path + "'";
+      }
+    }
+  }
+  return "";
+}
+
+std::string capture_folder_fault(const std::vector<NamedFile>& outputs,
+                                 const std::string& capture_folder) {
+  const fs::path folder = place(capture_folder);
+  for (const NamedFile& output : outputs) {
+    const fs::path inside = place(output.path).lexically_relative(folder);
+    if (!inside.empty() && *inside.begin() != "..") {
+      return output.option + " names a file inside the capture folder '" + capture_folder + "'";
     }
   }
   return "";

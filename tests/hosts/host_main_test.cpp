@@ -1,6 +1,11 @@
 // The command line with the headless host: exit statuses, the trace's exact text, and a
 // recording that replays to the very same interrupt steps.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "machine/machine.h"
 #include "support/platform_test_support.h"
@@ -175,30 +180,129 @@ TEST_F(HostMain, OutputsAndOptionValuesThatCannotBeUsed) {
   EXPECT_EQ(read_file(folder / "keys.txt"), "5 1e\n") << "the script was not written over";
 }
 
+// No output may write over a data file, the script (read from standard input too), another
+// output through a link that leads to nothing yet, or a name inside the capture folder; "-" is
+// standard output, which only one output may name.
+TEST_F(HostMain, OutputsThatWouldWriteOverAnotherFileAreRefused) {
+  namespace fs = std::filesystem;
+  const fs::path data = folder / "data";
+  fs::create_directories(data);
+  write_file(data / "LOGO.PCX", "picture");
+  write_file(folder / "keys.txt", "5 1e\n");
+  fs::create_symlink(data / "LOGO.PCX", folder / "to-logo");
+  fs::create_symlink("newfile", folder / "dangle");
+  fs::create_directories(folder / "shots");
+  const vpc::RequiredFile data_files[] = {{"logo.pcx", 4, false}};
+  const std::string logo = (data / "logo.pcx").string();
+  const std::string shot = path("shots/000005-00000557.png");
+  struct Case {
+    std::vector<std::string> args;
+    bool keys_from_standard_input;
+    std::string stderr_text;
+  };
+  const Case cases[] = {
+      {{"--trace", logo}, false, "--trace names the game's data file '" + logo + "'"},
+      {{"--wav", path("to-logo")},
+       false,
+       "--wav names the game's data file '" + path("to-logo") + "'"},
+      {{"--trace", path("dangle"), "--wav", path("newfile")},
+       false,
+       "--wav and --trace name the same file '" + path("dangle") + "'"},
+      {{"--record", path("keys.txt")},
+       true,
+       "--keys and --record name the same file '" + path("keys.txt") + "'"},
+      {{"--capture", path("shots"), "--trace", shot},
+       false,
+       "--trace names a file inside the capture folder '" + path("shots") + "'"},
+      {{"--capture", path("shots"), "--record", path("shots/sub/keys.txt")},
+       false,
+       "--record names a file inside the capture folder '" + path("shots") + "'"},
+      {{"--trace", "-", "--record", "-"}, false, "--record and --trace both name standard output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::vector<std::string> args = {
+        "palette-knight", "--headless", "--data",
+        data.string(),    "--keys",     c.keys_from_standard_input ? "-" : path("keys.txt")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    const int saved_input = ::dup(0);
+    const int script = ::open(path("keys.txt").c_str(), O_RDONLY);
+    ASSERT_GE(script, 0);
+    if (c.keys_from_standard_input) ::dup2(script, 0);
+    game_started = false;
+    ::testing::internal::CaptureStderr();
+    const int status = host_main(static_cast<int>(argv.size()), argv.data(),
+                                 marks_the_start_and_waits_for_a_key, data_files);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ::dup2(saved_input, 0);
+    ::close(saved_input);
+    ::close(script);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(said, "palette-knight: " + c.stderr_text + "\n");
+    EXPECT_FALSE(game_started);
+  }
+  EXPECT_EQ(read_file(data / "LOGO.PCX"), "picture");
+  EXPECT_EQ(read_file(folder / "keys.txt"), "5 1e\n");
+  EXPECT_FALSE(fs::exists(folder / "newfile"));
+  EXPECT_TRUE(fs::is_empty(folder / "shots"));
+}
+
+// "-" names standard output for an output, as it names standard input for the script.
+TEST_F(HostMain, ADashWritesTheOutputOnStandardOutput) {
+  write_file(folder / "keys.txt", "5 1e\n");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(run_command_line({"--headless", "--keys", path("keys.txt"), "--trace", "-"},
+                             marks_the_start_and_waits_for_a_key),
+            0);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("{\"t\":0,\"ev\":\"mode\",\"mode\":19}\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"ev\":\"exit\",\"status\":0}\n"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(folder / "-"));
+}
+
 // A refused output costs no other output its old contents: every output file is tried before
-// any is opened (opening truncates), and a capture folder refused after them truncates nothing.
+// any is opened (opening truncates), a capture folder refused after them truncates nothing, and
+// a window that cannot start (no display) is found out before any output is opened.
 TEST_F(HostMain, ARefusedOutputLeavesTheOthersAsTheyWere) {
   write_file(folder / "keys.txt", "5 1e\n");
   write_file(folder / "plain.txt", "");
   const std::string nowhere = path("nowhere/out");
-  const std::vector<std::vector<std::string>> refused = {
-      {"--trace", path("old.trace"), "--wav", nowhere},
-      {"--record", path("old.record"), "--trace", nowhere},
-      {"--wav", path("old.wav"), "--record", nowhere},
-      {"--trace", path("old.trace"), "--capture", path("plain.txt")},
+  struct Case {
+    std::vector<std::string> outputs;  // the first names a file that must keep its contents
+    bool headless;
+    int status;
   };
-  for (const std::vector<std::string>& outputs : refused) {
-    SCOPED_TRACE(outputs[0] + " " + outputs[2]);
-    write_file(outputs[1], "kept\n");
-    std::vector<std::string> args = {"--headless", "--keys", path("keys.txt")};
-    args.insert(args.end(), outputs.begin(), outputs.end());
+  const Case cases[] = {
+      {{"--trace", path("old.trace"), "--wav", nowhere}, true, 2},
+      {{"--record", path("old.record"), "--trace", nowhere}, true, 2},
+      {{"--wav", path("old.wav"), "--record", nowhere}, true, 2},
+      {{"--trace", path("old.trace"), "--capture", path("plain.txt")}, true, 2},
+      {{"--trace", path("old.trace"), "--record", path("old.record")}, false, 1},
+      {{"--wav", path("old.wav"), "--record", path("old.record")}, false, 1},
+  };
+  const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outputs[0] + " " + c.outputs[2]);
+    write_file(c.outputs[1], "kept\n");
+    if (!c.headless) write_file(c.outputs[3], "kept too\n");
+    std::vector<std::string> args = {"--keys", path("keys.txt")};
+    if (c.headless) args.push_back("--headless");
+    args.insert(args.end(), c.outputs.begin(), c.outputs.end());
     ::testing::internal::CaptureStderr();
     game_started = false;
-    EXPECT_EQ(run_command_line(args, marks_the_start_and_waits_for_a_key), 2);
+    EXPECT_EQ(run_command_line(args, marks_the_start_and_waits_for_a_key), c.status);
     ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(game_started);
-    EXPECT_EQ(read_file(outputs[1]), "kept\n");
+    EXPECT_EQ(read_file(c.outputs[1]), "kept\n");
+    if (!c.headless) {
+      EXPECT_EQ(read_file(c.outputs[3]), "kept too\n");
+    }
   }
+  if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
   const std::string fresh = path("fresh.trace");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(run_command_line({"--headless", "--trace", fresh, "--wav", nowhere}, waits_for_a_key),
