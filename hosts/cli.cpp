@@ -111,10 +111,15 @@ void describe_options(CLI::App& app, OptionTable& table, Options& o) {
              "keyboard script (- for standard input): a demo in the window, the only input "
              "headless",
              "FILE");
-  table.text("--record", o.record, "write every keyboard byte with its time, as a script", "FILE");
+  table.text("--record", o.record,
+             "write every keyboard byte with its time, as a script (- for standard output)",
+             "FILE");
   table.text("--capture", o.capture, "write each new 70 Hz picture as an indexed PNG", "DIR");
-  table.text("--wav", o.wav, "write the speaker's sound as 16-bit mono 48000 Hz WAV", "FILE");
-  table.text("--trace", o.trace, "write the virtual PC's events as JSON lines", "FILE");
+  table.text("--wav", o.wav,
+             "write the speaker's sound as 16-bit mono 48000 Hz WAV (- for standard output)",
+             "FILE");
+  table.text("--trace", o.trace,
+             "write the virtual PC's events as JSON lines (- for standard output)", "FILE");
   table.time("--until", o.until,
              "end the run at emulated time MS (decimals allowed) with status 3");
   table.number("--scale", o.player.scale,
