@@ -11,14 +11,14 @@
 
 #include "library_messages.h"
 #include "machine/message.h"
+#include "player/present_schedule.h"
+#include "player/shown_picture.h"
+#include "player/wall_clock_pacer.h"
 #include "pointer_hider.h"
-#include "present_schedule.h"
 #include "render_driver.h"
 #include "sdl_audio.h"
 #include "sdl_screen.h"
-#include "shown_picture.h"
 #include "window_controls.h"
-#include "window_pacer.h"
 #include "window_screenshot.h"
 
 namespace vpc {

@@ -1,6 +1,6 @@
 // Comparing a refresh's picture with the one last shown. Text mode shows black whatever its
 // memory holds, so only the mode counts there.
-#include "shown_picture.h"
+#include "player/shown_picture.h"
 
 #include <algorithm>
 

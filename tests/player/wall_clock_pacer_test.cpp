@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "window_pacer.h"
+#include "player/wall_clock_pacer.h"
 
 namespace vpc {
 namespace {

@@ -1,5 +1,5 @@
 // The pacer's anchor: one emulated time and the wall time it was due at.
-#include "window_pacer.h"
+#include "player/wall_clock_pacer.h"
 
 namespace vpc {
 

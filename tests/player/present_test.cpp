@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "present_schedule.h"
-#include "shown_picture.h"
+#include "player/present_schedule.h"
+#include "player/shown_picture.h"
 
 namespace vpc {
 namespace {

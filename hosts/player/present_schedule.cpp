@@ -1,5 +1,5 @@
 // The display's refresh periods are counted from the clock's epoch; one present in each.
-#include "present_schedule.h"
+#include "player/present_schedule.h"
 
 namespace vpc {
 
