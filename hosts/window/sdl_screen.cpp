@@ -4,6 +4,8 @@
 
 #include <fmt/core.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -27,6 +29,9 @@ constexpr int kFallbackMaxTexture = 8192;
 }  // namespace
 
 SdlScreen::VideoSubsystem::VideoSubsystem() {
+  // The X11 window class is the desktop entry's StartupWMClass, whatever the program file is
+  // called. SDL takes it from this variable (one the player set is kept) as its video starts.
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
   int started;
   {
     const QuietLibraryProbing probing;  // no Wayland or X11 to be found is said below

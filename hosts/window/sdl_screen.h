@@ -18,6 +18,9 @@
 
 namespace vpc {
 
+// The window's class on X11 (WM_CLASS), as the desktop entry's StartupWMClass names it.
+inline constexpr const char* kWindowClass = "palette-knight";
+
 class SdlScreen {
  public:
   // Opens the window; throws MachineStop status 1 with SDL's reason when it cannot.

@@ -159,6 +159,9 @@ class Installed : public testing::Test {
     const Result entry = run("desktop-file-validate " + quoted(desktop));
     EXPECT_EQ(entry.status, 0) << entry.output;
     EXPECT_EQ(entry.output, "") << "no warnings either";
+    // The desktop matches the running window to this entry by the window's X11 class.
+    EXPECT_NE(read_text(desktop).find("\nStartupWMClass=palette-knight\n"), std::string::npos)
+        << read_text(desktop);
 
     const fs::path metainfo =
         prefix / "share" / "metainfo" / (std::string(kAppId) + ".metainfo.xml");

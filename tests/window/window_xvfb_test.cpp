@@ -157,6 +157,12 @@ TEST_P(XvfbWindow, ShowsTheTitleExactlyAsTheHeadlessCaptureAndQuitsCleanly) {
     if (!has_icon) std::this_thread::sleep_for(100ms);
   }
   EXPECT_TRUE(has_icon) << read_text(dir_ / "xprop.txt").substr(0, 200);
+  // The class the desktop entry's StartupWMClass names, whatever the program file is called.
+  run({"xprop", "-display", display, "-name", "Palette Knight", "WM_CLASS"}, x_env(display),
+      dir_ / "wm_class.txt", 5000ms);
+  EXPECT_NE(read_text(dir_ / "wm_class.txt").find("\"palette-knight\", \"palette-knight\""),
+            std::string::npos)
+      << read_text(dir_ / "wm_class.txt");
 
   // The title stays up while the game waits for its key: two equal screenshots in a row.
   std::optional<RgbImage> shown;
