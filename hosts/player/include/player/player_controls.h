@@ -1,0 +1,63 @@
+// The player's controls, whatever the host: keyboard keys (by USB usage) and gamepad inputs as
+// PC keys through the settings' key and gamepad maps, so the machine and a recording see only
+// PC keys; the host's own keys; the keyboard's typematic repeat; the pause (by key or by a lost
+// focus) and the volume. Settings changed in play (volume, mute, full screen) are written back
+// to the settings file when there is one.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "keys/typematic.h"
+#include "machine/machine.h"
+#include "player/gamepad_map.h"
+#include "player/player_keys.h"
+#include "player/settings.h"
+#include "player/settings_writer.h"
+
+namespace vpc {
+
+// What a host key asks of the screen.
+enum class ScreenRequest { none, toggle_fullscreen, screenshot };
+
+class PlayerControls {
+ public:
+  PlayerControls(PlayerSettings settings, std::optional<std::filesystem::path> settings_file);
+
+  // A keyboard key (its USB usage) goes down, with Alt held or not: a host key acts, any other
+  // key the map knows is queued at the machine's current time (nothing new while paused).
+  ScreenRequest key_down(uint16_t usage, bool alt, Machine& machine);
+  void key_up(uint16_t usage, Machine& machine);
+  // A gamepad input goes down or up; `source` is this input of this gamepad.
+  void pad_input(KeySource source, PadInput input, bool down, Machine& machine);
+  // The host lost or regained the focus: a lost focus pauses (when the settings say so), and
+  // the focus back resumes a pause the focus began.
+  void focus_lost();
+  void focus_gained(Machine& machine);
+  // The keyboard's repeats that have fallen due, queued.
+  void send_repeats(Machine& machine);
+
+  bool paused() const { return keys_.paused(); }
+  // A key is held that the keyboard repeats.
+  bool holding() const { return typematic_.holding(); }
+  // The sound card's level: the volume, or nothing when muted or paused.
+  float output_gain() const;
+  const PlayerSettings& settings() const { return settings_; }
+
+ private:
+  void toggle_pause(Machine& machine);
+  void resume(Machine& machine);
+  void set_volume(int volume, bool mute);
+  void remember_fullscreen(bool fullscreen);
+  void send(Machine& machine, const KeyChange& change);
+  void save(const std::vector<SettingValue>& values);
+
+  PlayerSettings settings_;
+  std::optional<std::filesystem::path> settings_file_;  // none: changes are not saved
+  PlayerKeys keys_;
+  TypematicRepeat typematic_;
+  bool paused_by_focus_ = false;
+};
+
+}  // namespace vpc

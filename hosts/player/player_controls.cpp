@@ -1,0 +1,134 @@
+// Keys and gamepad inputs to PC keys, host keys to their actions, and the settings written back.
+#include "player/player_controls.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "machine/message.h"
+#include "player/host_keys.h"
+#include "player/output_gain.h"
+
+namespace vpc {
+
+PlayerControls::PlayerControls(PlayerSettings settings,
+                               std::optional<std::filesystem::path> settings_file)
+    : settings_(std::move(settings)), settings_file_(std::move(settings_file)) {}
+
+float PlayerControls::output_gain() const {
+  if (paused() || settings_.mute) return 0.0f;
+  return volume_gain(settings_.volume);
+}
+
+ScreenRequest PlayerControls::key_down(uint16_t usage, bool alt, Machine& machine) {
+  switch (host_action(usage, alt, settings_.keys.remapped(usage))) {
+    case HostAction::pause:
+      toggle_pause(machine);
+      return ScreenRequest::none;
+    case HostAction::volume_down:
+      set_volume(std::max(0, settings_.volume - kVolumeStep), false);
+      return ScreenRequest::none;
+    case HostAction::volume_up:
+      set_volume(std::min(100, settings_.volume + kVolumeStep), false);
+      return ScreenRequest::none;
+    case HostAction::mute:
+      set_volume(settings_.volume, !settings_.mute);
+      return ScreenRequest::none;
+    case HostAction::fullscreen:
+      remember_fullscreen(!settings_.fullscreen);
+      return ScreenRequest::toggle_fullscreen;
+    case HostAction::screenshot:
+      return ScreenRequest::screenshot;
+    case HostAction::none:
+      break;
+  }
+  const PcKey* pc_key = settings_.keys.pc_key(usage);
+  if (pc_key == nullptr) return ScreenRequest::none;
+  if (const auto change = keys_.press({KeySource::Kind::keyboard, usage}, *pc_key)) {
+    send(machine, *change);
+  }
+  return ScreenRequest::none;
+}
+
+void PlayerControls::key_up(uint16_t usage, Machine& machine) {
+  if (const auto change = keys_.release({KeySource::Kind::keyboard, usage})) send(machine, *change);
+}
+
+void PlayerControls::pad_input(KeySource source, PadInput input, bool down, Machine& machine) {
+  const std::optional<PcKey> key = settings_.gamepad.key(input);
+  std::optional<KeyChange> sent;
+  if (!down)
+    sent = keys_.release(source);
+  else if (key)
+    sent = keys_.press(source, *key);
+  if (sent) send(machine, *sent);
+}
+
+void PlayerControls::focus_lost() {
+  if (!settings_.pause_on_focus_loss || paused()) return;
+  keys_.pause();
+  paused_by_focus_ = true;
+}
+
+void PlayerControls::focus_gained(Machine& machine) {
+  if (paused_by_focus_) resume(machine);
+}
+
+void PlayerControls::send_repeats(Machine& machine) {
+  if (paused()) return;
+  while (const std::optional<PcKey> key = typematic_.take_due(machine.now())) {
+    for (uint8_t byte : key_bytes(*key, true)) machine.queue_key(machine.now(), byte);
+  }
+}
+
+void PlayerControls::toggle_pause(Machine& machine) {
+  if (paused()) {
+    resume(machine);
+  } else {
+    keys_.pause();
+  }
+}
+
+void PlayerControls::resume(Machine& machine) {
+  paused_by_focus_ = false;
+  for (const KeyChange& change : keys_.resume()) send(machine, change);
+}
+
+void PlayerControls::send(Machine& machine, const KeyChange& change) {
+  for (uint8_t byte : key_bytes(change.key, change.down)) machine.queue_key(machine.now(), byte);
+  if (change.down) {
+    typematic_.press(change.key, machine.now());
+  } else {
+    typematic_.release(change.key);
+  }
+}
+
+void PlayerControls::set_volume(int volume, bool mute) {
+  std::vector<SettingValue> changed;
+  if (volume != settings_.volume) changed.push_back({"sound", "volume", std::to_string(volume)});
+  if (mute != settings_.mute) changed.push_back({"sound", "mute", mute ? "yes" : "no"});
+  settings_.volume = volume;
+  settings_.mute = mute;
+  save(changed);
+}
+
+void PlayerControls::remember_fullscreen(bool fullscreen) {
+  if (fullscreen == settings_.fullscreen) return;
+  settings_.fullscreen = fullscreen;
+  save({{"window", "fullscreen", fullscreen ? "yes" : "no"}});
+}
+
+// The first write that fails is said once, and ends the write-back for the run: a read-only
+// file or a full disk would otherwise warn again at every key press.
+void PlayerControls::save(const std::vector<SettingValue>& values) {
+  if (values.empty() || !settings_file_) return;
+  try {
+    if (save_settings(*settings_file_, values) == SaveResult::never_saved) settings_file_.reset();
+  } catch (const std::runtime_error& error) {
+    print_message(std::string(error.what()) +
+                  "; changes made in play are not saved for the rest of this run");
+    settings_file_.reset();
+  }
+}
+
+}  // namespace vpc
