@@ -197,7 +197,13 @@ TEST_F(PlayerControlsXvfb, AStopSignalInAKeyWaitOrAPauseFinishesEveryOutput) {
     const std::optional<int> status = game->wait_for(5000ms);
     const std::string log = read_text(path("game.log"));
     ASSERT_EQ(status, 128 + c.signal_number) << log;
-    EXPECT_EQ(log, std::string("palette-knight: stopped by ") + c.signal_name + "\n");
+    // The program's own lines (a sanitizer build adds its report after them).
+    std::string said;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("palette-knight: ", 0) == 0) said += line + "\n";
+    }
+    EXPECT_EQ(said, std::string("palette-knight: stopped by ") + c.signal_name + "\n") << log;
     const std::string trace = read_text(path("trace.jsonl"));
     EXPECT_NE(
         trace.find("\"ev\":\"exit\",\"status\":" + std::to_string(128 + c.signal_number) + "}\n"),

@@ -190,7 +190,10 @@ TEST_F(PlayedWindow, WithNoSoundCardOnlyTheProgramSaysSo) {
   start_server();
   const std::vector<std::string> env =
       environment_with({"DISPLAY=" + server_->display(), "SDL_VIDEODRIVER=x11",
-                        "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=alsa"});
+                        "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=alsa",
+                        // SDL unloads ALSA before the sanitizers' leak check, whose report of
+                        // ALSA's leaks then names no library that a suppression could match.
+                        "ASAN_OPTIONS=detect_leaks=0"});
   EXPECT_EQ(run(game({"--until", "200"}), env, path("nosound.log")), 3);
   // ALSA says on its own why each device it looks for is not there, line after line.
   const std::string said = read_text(path("nosound.log"));
