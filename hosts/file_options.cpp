@@ -5,12 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "machine/ascii_case.h"
 #include "machine/dos_names.h"
 
 namespace vpc {
@@ -47,13 +46,6 @@ bool same_file(const fs::path& a, const fs::path& b) {
   return place(a) == place(b);
 }
 
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 }  // namespace
 
 std::string same_file_fault(const std::vector<NamedFile>& files) {
@@ -75,7 +67,7 @@ std::string data_file_fault(const std::vector<NamedFile>& outputs, const fs::pat
     const fs::path at = place(output.path);
     for (const std::string& name : data_names) {
       const bool opened_as_it =
-          at.parent_path() == folder && same_ignoring_case(at.filename(), name);
+          at.parent_path() == folder && same_ignoring_case(at.filename().string(), name);
       if (opened_as_it || same_file(output.path, find_in_folder(data_folder, name))) {
         return output.option + " names the game's data file '" + output.path + "'";
       }

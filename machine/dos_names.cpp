@@ -1,20 +1,9 @@
 // DOS file names looked up in a folder: as written first, then ignoring case.
 #include "machine/dos_names.h"
 
-#include <algorithm>
-#include <cctype>
+#include "machine/ascii_case.h"
 
 namespace vpc {
-namespace {
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
 
 bool is_plain_file_name(const std::string& name) {
   return !name.empty() && name.find_first_of("/\\") == std::string::npos &&

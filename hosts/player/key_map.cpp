@@ -2,24 +2,16 @@
 #include "player/key_map.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "machine/ascii_case.h"
 
 namespace vpc {
-namespace {
-
-bool same_letters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
 
 const KeyEntry* key_by_setting_name(std::string_view name) {
   if (name.empty()) return nullptr;
   for (const KeyEntry& entry : pc_keys()) {
-    if (same_letters(entry.script_name, name) || same_letters(entry.web_code, name)) return &entry;
+    if (same_ignoring_case(entry.script_name, name) || same_ignoring_case(entry.web_code, name))
+      return &entry;
   }
   return nullptr;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ini_line.h"
+#include "machine/ascii_case.h"
 #include "player/settings.h"
 #include "settings_file.h"
 
@@ -25,13 +26,6 @@ namespace {
 
 bool is_space(char c) {
   return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -62,12 +56,12 @@ void set_value(std::vector<std::string>& lines, const SettingValue& value,
   for (size_t i = 0; i < lines.size(); ++i) {
     const IniLine parsed = classify_ini_line(lines[i], i == 0);
     if (parsed.kind == IniLine::Kind::section) {
-      in_section = same_letters(parsed.name, value.section);
+      in_section = same_ignoring_case(parsed.name, value.section);
       if (in_section) section_line = last_in_section = i;
     } else if (parsed.kind == IniLine::Kind::setting && in_section) {
       last_in_section = i;
       // The last one counts, as it does for the reader.
-      if (same_letters(parsed.name, value.name)) setting_line = i;
+      if (same_ignoring_case(parsed.name, value.name)) setting_line = i;
     }
   }
   const std::string cr = line_end == "\r\n" ? "\r" : "";
