@@ -1,4 +1,5 @@
-// Render drivers from SDL_GetRenderDriverInfo, which needs no video subsystem.
+// Render drivers from SDL_GetRenderDriverInfo, which needs no video subsystem, and the OpenGL
+// driver's own name, read through SDL's loader of OpenGL functions.
 #include "render_driver.h"
 
 #include <SDL.h>
@@ -16,6 +17,10 @@ bool same_letters(std::string_view a, std::string_view b) {
                   std::tolower(static_cast<unsigned char>(y));
          });
 }
+
+// From the OpenGL headers, which the window does not otherwise need.
+constexpr unsigned kGlRenderer = 0x1F01;
+using GlGetString = const unsigned char* (*)(unsigned name);
 
 }  // namespace
 
@@ -47,6 +52,26 @@ std::vector<std::string> sdl_render_drivers() {
       names.emplace_back(info.name);
   }
   return names;
+}
+
+bool is_software_rasterizer(std::string_view gl_renderer) {
+  std::string name(gl_renderer);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  // Mesa's (llvmpipe, softpipe, swrast, "Software Rasterizer"), Windows' "GDI Generic" and
+  // Apple's "Apple Software Renderer".
+  for (const char* word : {"llvmpipe", "softpipe", "swrast", "software", "gdi generic"}) {
+    if (name.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string current_gl_renderer() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return {};
+  const auto get_string = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return {};
+  const unsigned char* name = get_string(kGlRenderer);
+  return name == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(name));
 }
 
 }  // namespace vpc

@@ -13,6 +13,7 @@
 #include "library_messages.h"
 #include "machine/screen.h"
 #include "pause_overlay.h"
+#include "render_driver.h"
 #include "window_icon.h"
 
 namespace vpc {
@@ -24,6 +25,34 @@ constexpr int kFallbackMaxTexture = 8192;
 [[noreturn]] void fail_window(const char* what) {
   throw MachineStop(ExitStatus::kFault,
                     fmt::format("cannot open a window: {}: {}", what, SDL_GetError()));
+}
+
+bool asks_for(const char* driver, std::string_view name) {
+  return driver != nullptr && SDL_strcasecmp(driver, std::string(name).c_str()) == 0;
+}
+
+// SDL's software renderer, drawing into the window system's own framebuffer: left to itself,
+// SDL would back that framebuffer with OpenGL (a player's own SDL_FRAMEBUFFER_ACCELERATION
+// still wins).
+SDL_Renderer* open_software_renderer(SDL_Window* window) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The renderer asked for (SDL_HINT_RENDER_DRIVER, from the settings or the environment), else
+// SDL's own choice, unless that is OpenGL rasterized on the processor: the window's own
+// software path costs a small part of its two scaling passes there.
+// No vsync: the pacer holds the emulated 70 Hz, and a 60 Hz display must not slow it down.
+SDL_Renderer* open_renderer(SDL_Window* window) {
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (asks_for(asked, "software")) return open_software_renderer(window);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+  const bool chosen = asked != nullptr && *asked != '\0';
+  if (renderer == nullptr || chosen || !is_software_rasterizer(current_gl_renderer())) {
+    return renderer;
+  }
+  SDL_DestroyRenderer(renderer);
+  return open_software_renderer(window);
 }
 
 }  // namespace
@@ -65,8 +94,7 @@ SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
                                  size.w, size.h, flags));
   if (!window_) fail_window("window");
   set_window_icon(window_.get());
-  // No vsync: the pacer holds the emulated 70 Hz, and a 60 Hz display must not slow it down.
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+  renderer_.reset(open_renderer(window_.get()));
   if (!renderer_) fail_window("renderer");
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_.get(), &info);

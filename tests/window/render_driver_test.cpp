@@ -51,5 +51,29 @@ TEST(RenderDriver, ThisSdlHasTheSoftwareDriver) {
   EXPECT_TRUE(choose_render_driver("bogus", drivers).warning.has_value());
 }
 
+// The GL_RENDERER strings of drivers that rasterize on the processor, against real cards'.
+TEST(RenderDriver, SoftwareRasterizersAreKnownByTheirOpenGlName) {
+  struct Case {
+    const char* gl_renderer;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa OffScreen (swrast)", true},
+      {"GDI Generic", true},
+      {"Apple Software Renderer", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+      {"virgl (Intel(R) Iris(R) Xe Graphics)", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_software_rasterizer(c.gl_renderer), c.software) << c.gl_renderer;
+  }
+}
+
 }  // namespace
 }  // namespace vpc

@@ -1,7 +1,8 @@
 // The real window on a virtual X server: the game's title picture, shown while it waits for its
 // key, must be on the screen pixel for pixel as the headless run captures it; the window has
 // the size asked for, and ending the process (as closing the window does) leaves status 255.
-// Both SDL's own choice of renderer (OpenGL under Xvfb) and its software renderer are checked.
+// The window's own choice of renderer (under Xvfb, where OpenGL is Mesa's llvmpipe, its software
+// path), and SDL's software and OpenGL renderers asked for by name, are checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,8 +37,9 @@ class XvfbWindow : public ::testing::TestWithParam<std::string> {
     if (!find_on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
 #ifdef PK_ADDRESS_SANITIZER
     // Mesa's driver is unloaded when SDL closes the display, before the leak check at exit,
-    // so its leaks no longer carry its library's name and cannot be suppressed by it.
-    if (GetParam().empty()) GTEST_SKIP() << "OpenGL through Mesa is not leak-checkable";
+    // so its leaks no longer carry its library's name and cannot be suppressed by it. The
+    // window's own choice opens OpenGL too, to read which driver it is.
+    if (GetParam() != "software") GTEST_SKIP() << "OpenGL through Mesa is not leak-checkable";
 #endif
     binary_ = env_or_empty("PK_BINARY");
     data_ = env_or_empty("PK_DATA_DIR");
@@ -65,11 +67,10 @@ class XvfbWindow : public ::testing::TestWithParam<std::string> {
   std::vector<std::string> x_env(const std::string& display) const {
     std::vector<std::string> overrides = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
                                           "SDL_AUDIODRIVER=dummy"};
-    if (!GetParam().empty()) {
-      overrides.push_back("SDL_RENDER_DRIVER=" + GetParam());
-      // Keeps SDL from drawing the software renderer's window surface through OpenGL.
-      overrides.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
-    }
+    // The window keeps SDL's software renderer off OpenGL itself: a player's setting is left out.
+    overrides.push_back("SDL_FRAMEBUFFER_ACCELERATION");
+    overrides.push_back(GetParam().empty() ? "SDL_RENDER_DRIVER"
+                                           : "SDL_RENDER_DRIVER=" + GetParam());
     return environment_with(overrides);
   }
 
@@ -187,7 +188,7 @@ TEST_P(XvfbWindow, ShowsTheTitleExactlyAsTheHeadlessCaptureAndQuitsCleanly) {
       << read_text(dir_ / "game.log");
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, XvfbWindow, ::testing::Values("", "software"),
+INSTANTIATE_TEST_SUITE_P(Renderers, XvfbWindow, ::testing::Values("", "software", "opengl"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return info.param.empty() ? std::string("Default") : info.param;
                          });
