@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Window measurements under Xvfb: CPU of the title and of a stage in play, how closely
-emulated time follows the wall clock (with SDL's software and OpenGL renderers, on an idle
-machine and beside stress-ng keeping every core busy), and the sound through SDL's disk driver.
+emulated time follows the wall clock (with the window's own choice of renderer, and with SDL's
+software and OpenGL renderers asked for by name, on an idle machine and beside stress-ng keeping
+every core busy), and the sound through SDL's disk driver.
 
     bench/window/measure.py [--build build] [--seconds 20] [--sound-seconds 60]
                             [--only baseline,title,play,pace,stress,sound]
@@ -24,7 +25,9 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TICKS = os.sysconf("SC_CLK_TCK")
-RENDERERS = {"software": "software", "opengl": "opengl"}
+# The renderer as the player chooses it: SDL_RENDER_DRIVER, or nothing for the window's own
+# choice (its software path where OpenGL is rasterized on the processor, as under Xvfb).
+RENDERERS = {"default": None, "software": "software", "opengl": "opengl"}
 
 
 def cpu_seconds(pid):
@@ -58,9 +61,10 @@ def start_xvfb(tmp):
 def game_env(display, renderer, audio="dummy", extra=None):
     env = dict(os.environ)
     env.update({"DISPLAY": display, "SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": audio})
-    env["SDL_RENDER_DRIVER"] = RENDERERS[renderer]
-    if renderer == "software":
-        env["SDL_FRAMEBUFFER_ACCELERATION"] = "0"
+    env.pop("SDL_RENDER_DRIVER", None)
+    env.pop("SDL_FRAMEBUFFER_ACCELERATION", None)
+    if RENDERERS[renderer]:
+        env["SDL_RENDER_DRIVER"] = RENDERERS[renderer]
     env.update(extra or {})
     return env
 
@@ -140,7 +144,7 @@ def main():
             print(f"baseline: X server alone {100 * (x1 - x0) / (w1 - w0):.2f}%, "
                   f"idle sleep {100 * idle_cpu / secs:.2f}%, a loop waking at 70 Hz "
                   f"{waker_cpu(secs):.2f}% of a core over {secs:.0f} s", flush=True)
-        for renderer in ("software", "opengl"):
+        for renderer in RENDERERS:
             if "title" in wanted:
                 g, x = cpu_window(opts.build, display, server, renderer, None, 2, secs)
                 print(f"title {renderer}: game {g:.2f}%, X server {x:.2f}% of a core", flush=True)
