@@ -1,6 +1,7 @@
 // Palette Knight in a browser page: the game on a fresh machine with the web host, the data
 // packed at /data, every key recorded for the page's download link, and with "--trace" (the
-// page's ?trace) the machine's events in /trace.jsonl for the tests.
+// page's ?trace) the machine's events in /trace.jsonl for the tests. The page calls the exports
+// below directly at any moment, also while the game sleeps (they never sleep themselves).
 #include <emscripten.h>
 
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "game/program.h"
 #include "machine/machine.h"
 #include "recorders/key_recorder.h"
+#include "recorders/ms_format.h"
 #include "recorders/trace.h"
 #include "web_host.h"
 #include "web_page.h"
@@ -17,6 +19,8 @@
 namespace {
 
 std::ostringstream recording;
+const vpc::Machine* running = nullptr;  // while the game runs
+vpc::Ticks ended_at = 0;                // once it has ended
 
 }  // namespace
 
@@ -27,10 +31,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pk_recording() {
   return text.c_str();
 }
 
+// The emulated time the game has reached, in ms, exact to the tick (a replay's --until).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pk_emulated_ms() {
+  static std::string text;
+  text = vpc::format_ms(running == nullptr ? ended_at : running->now(), vpc::kExactMsDecimals);
+  return text.c_str();
+}
+
 int main(int argc, char** argv) {
   const bool trace = argc > 1 && std::string_view(argv[1]) == "--trace";
   const std::unique_ptr<vpc::Host> host = vpc::make_web_host();
   vpc::Machine machine("/data", host.get());
+  running = &machine;
   const std::unique_ptr<vpc::MachineObserver> recorder = vpc::make_key_recorder(recording);
   machine.add_observer(recorder.get());
   std::unique_ptr<vpc::MachineObserver> tracer;
@@ -39,6 +51,8 @@ int main(int argc, char** argv) {
     machine.add_observer(tracer.get());
   }
   const int status = vpc::run_program(machine, program_entry);
+  ended_at = machine.now();
+  running = nullptr;
   vpc::page::ended(status);
   return status;
 }

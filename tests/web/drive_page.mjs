@@ -1,8 +1,10 @@
 // Plays the built page in headless Chromium as a player would and writes what it saw into a
 // folder for web_page_test.cpp: frames/RRRRRRRR.rgba (the canvas read back, named by the
 // refresh number of the picture it shows), recording.keys (the page's recording),
-// download.keys (what the download link gives), trace.jsonl, errors.txt (console errors, one
-// a line), result.txt ("ended <status>", "panel <shown>", "startup-ms <ms>", "audio <kind>").
+// download-title.keys, download-stage.keys and download-end.keys (what the download link gives
+// at the title, in the stage and after the end) with download-*.ms (the emulated time the game
+// had reached then), trace.jsonl, errors.txt (console errors, one a line), result.txt ("ended
+// <status>", "panel <shown>", "startup-ms <ms>", "audio <kind>").
 // node drive_page.mjs SITE_FOLDER OUT_FOLDER [SCREENSHOT.png]
 import { mkdir, writeFile, readFile } from "node:fs/promises";
 import { accessSync, constants } from "node:fs";
@@ -69,15 +71,27 @@ try {
     }
   };
 
+  // The download link at this moment, with the emulated time the game had reached.
+  const download = async (name) => {
+    const downloading = page.waitForEvent("download", { timeout: 5000 });
+    const ms = await page.evaluate(() => window.paletteKnight.emulatedMs());
+    await page.click("a.download");
+    const file = await downloading;
+    await writeFile(join(out, `download-${name}.keys`), await readFile(await file.path()));
+    await writeFile(join(out, `download-${name}.ms`), ms);
+  };
+
   const started = Date.now();
   await page.goto(url + "?trace");
   await page.waitForFunction(() => window.paletteKnight.firstPictureMs !== null, null, { timeout: 30000 });
   const startupMs = await page.evaluate(() => window.paletteKnight.firstPictureMs);
   await watch(1000, 250);                        // the title
+  await download("title");
   await page.keyboard.press("Enter", { delay: 100 });
   await watch(2500, 200);                        // the fade and the first stage
   await page.keyboard.down("ArrowRight");
   await watch(2000, 100);                        // walking
+  await download("stage");
   await page.keyboard.up("ArrowRight");
   await page.keyboard.down("AltLeft");           // a jump
   await watch(400, 100);
@@ -92,10 +106,7 @@ try {
   const ended = await page.evaluate(() => window.paletteKnight.ended);
   const panelShown = await page.isVisible("div.ended button.again");
 
-  const downloading = page.waitForEvent("download");
-  await page.click("a.download");
-  const download = await downloading;
-  await writeFile(join(out, "download.keys"), await readFile(await download.path()));
+  await download("end");
   await writeFile(join(out, "recording.keys"), await page.evaluate(() => window.paletteKnight.recording()));
   await writeFile(join(out, "trace.jsonl"),
                   await page.evaluate(() => Module.FS.readFile("/trace.jsonl", { encoding: "utf8" })));

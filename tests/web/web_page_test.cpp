@@ -1,7 +1,9 @@
 // The web page as a player uses it: headless Chromium (driven by drive_page.mjs) presses a key
 // at the title, walks, jumps, swings and quits with Esc. Every canvas read-back must be the
 // picture the headless host captures at the same refresh when it replays the page's recording,
-// the replay's trace must be the page's, and the download link must give that recording.
+// the replay's trace must be the page's, and the download link, at the title, in the stage and
+// after the end, must give the recording so far, which replays headless to the page's trace up
+// to that moment (after the end, the whole recording).
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <spng.h>
@@ -29,6 +31,19 @@ namespace {
 namespace fs = std::filesystem;
 using pk_test::TempFolder;
 using vpc::testing::read_text;
+
+// The lines of a trace stamped before `until` (its "t" field, in ms), but for the run's end.
+std::vector<std::string> trace_before(const std::string& text, double until) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const bool end = line.find("\"ev\":\"exit\"") != std::string::npos;
+    if (!end && line.rfind("{\"t\":", 0) == 0 && std::stod(line.substr(5)) < until) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
 
 std::string env(const char* name) {
   const char* value = std::getenv(name);
@@ -100,7 +115,21 @@ TEST(WebPage, PlaysAsTheHeadlessHostShowsAndItsRecordingReplaysExactly) {
 
   const std::string recording = read_text(out / "recording.keys");
   ASSERT_NE(recording.find(" down right\n"), std::string::npos) << recording;
-  EXPECT_EQ(read_text(out / "download.keys"), recording);
+  EXPECT_EQ(read_text(out / "download-end.keys"), recording);
+  const std::string page_trace = read_text(out / "trace.jsonl");
+  for (const char* moment : {"title", "stage"}) {
+    SCOPED_TRACE(moment);
+    const fs::path keys = out / (std::string("download-") + moment + ".keys");
+    const std::string until = read_text(out / (std::string("download-") + moment + ".ms"));
+    ASSERT_TRUE(recording.rfind(read_text(keys), 0) == 0) << "not the start of the recording";
+    const fs::path partial = folder.path() / (std::string(moment) + ".jsonl");
+    const int status = run({env("PK_BINARY"), "--headless", "--data", env("PK_DATA_DIR"), "--keys",
+                            keys.string(), "--until", until, "--trace", partial.string()});
+    EXPECT_EQ(status, 3) << "the run ends at --until";
+    const std::vector<std::string> replayed = trace_before(read_text(partial), std::stod(until));
+    EXPECT_GE(replayed.size(), 3u) << "the title shows before any key";
+    EXPECT_EQ(replayed, trace_before(page_trace, std::stod(until)));
+  }
 
   const fs::path capture = folder.path() / "capture";
   const fs::path trace = folder.path() / "headless.jsonl";
