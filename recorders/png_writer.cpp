@@ -1,7 +1,6 @@
 // Indexed PNG files through libspng, the palette taken from the DAC.
 #include "recorders/png_writer.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <spng.h>
 #include <unistd.h>
@@ -13,40 +12,31 @@
 #include <new>
 #include <string>
 
+#include "temporary_file.h"
+
 namespace vpc {
 namespace {
-
-// Names tried for the temporary file before giving up: NAME.part, NAME.1.part, ...
-constexpr int kTemporaryNames = 100;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// A file made new beside the path: O_EXCL and O_NOFOLLOW, so that a file or a link already
-// under a temporary name (left by a killed run, or planted) is never written through.
+// A stream on a file made new beside the path (temporary_file.h).
 std::unique_ptr<std::FILE, FileCloser> create_temporary(const std::filesystem::path& path,
                                                         std::filesystem::path& temporary) {
-  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
-    temporary = path;
-    temporary += attempt == 0 ? std::string(".part") : fmt::format(".{}.part", attempt);
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) break;
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-      const int error = errno;
-      ::close(fd);
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      errno = error;
-      break;
-    }
-    return std::unique_ptr<std::FILE, FileCloser>(file);
+  const int fd = create_temporary_beside(path, temporary);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    temporary.clear();
+    errno = error;
+    return nullptr;
   }
-  temporary.clear();
-  return nullptr;
+  return std::unique_ptr<std::FILE, FileCloser>(file);
 }
 
 std::string cannot_write(const std::filesystem::path& path, const std::string& why) {
