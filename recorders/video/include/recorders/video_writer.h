@@ -1,0 +1,27 @@
+// --video: the run as one video file, its format chosen by the name's ending: .mp4 (H.264 and
+// AAC), .webm (VP9 and Opus), .gif (the game's own colours, exactly) or .mkv (FFV1 and FLAC,
+// both lossless). Each new picture (as --capture has them) is shown from its refresh until the
+// next one; the pictures are 320x200 times the scale, with the 5:6 pixel aspect of a 4:3
+// screen, and the sound is the speaker's, sample for sample as --wav has it.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "machine/machine.h"
+
+namespace vpc {
+
+constexpr int kMaxVideoScale = 8;
+
+// "" for a name that ends in a known video format, else the fault: "<path>: not a video name;
+// it ends in .mp4, .webm, .gif or .mkv".
+std::string video_name_fault(const std::filesystem::path& path);
+
+// Sets the encoders up and makes the file under a temporary name beside the path; throws
+// std::runtime_error "<path>: cannot write (...)" when the libraries lack an encoder or the
+// file cannot be made. A failure later ends the run with kWriteFailed (kFault for want of
+// memory), told once; the path is written only when the file is complete, renamed over it.
+std::unique_ptr<MachineObserver> make_video_writer(const std::filesystem::path& path, int scale);
+
+}  // namespace vpc

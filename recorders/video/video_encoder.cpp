@@ -1,0 +1,463 @@
+// The FFmpeg side of the video recorder: libavformat writes the container through our own
+// descriptor (so that its writes are checked here and the file is one made new), libavcodec
+// encodes, libswscale turns the indexed pictures into YUV for the lossy formats.
+#include "video_encoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "machine/machine.h"
+#include "sound/speaker_renderer.h"
+#include "temporary_file.h"
+
+namespace vpc {
+namespace {
+
+// The pictures' time base: 1000 ticks, so that a refresh (768 units) and every picture's time
+// are exact; a run's end is rounded to it (19 us).
+constexpr Ticks kTicksPerVideoUnit = 1000;
+constexpr AVRational kVideoTimeBase{1, static_cast<int>(kTicksPerSecond / kTicksPerVideoUnit)};
+constexpr AVRational kSoundTimeBase{1, kSampleRate};
+// The VGA's pixels of mode 0x13 on a 4:3 screen: 320x200 shown as 320x240.
+constexpr AVRational kPixelAspect{5, 6};
+// The bit rate of the lossy sound: a mono speaker needs little.
+constexpr int64_t kLossySoundBitRate = 64000;
+// Samples in one audio frame of an encoder that takes any number.
+constexpr int kVariableFrameSamples = 4096;
+constexpr int kIoBufferBytes = 1 << 16;
+
+std::string av_error_text(int error) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(error, text, sizeof text);
+  return text;
+}
+
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+int write_to_sink(void* opaque, const uint8_t* bytes, int size) {
+#else
+int write_to_sink(void* opaque, uint8_t* bytes, int size) {
+#endif
+  auto* sink = static_cast<VideoSink*>(opaque);
+  int done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(sink->fd, bytes + done, static_cast<size_t>(size - done));
+    if (n > 0) {
+      done += static_cast<int>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (sink->error == 0) sink->error = n < 0 ? errno : EIO;
+    return AVERROR(sink->error);
+  }
+  return size;
+}
+
+int64_t seek_in_sink(void* opaque, int64_t offset, int whence) {
+  const auto* sink = static_cast<const VideoSink*>(opaque);
+  if (whence == AVSEEK_SIZE) {
+    struct stat status {};
+    return ::fstat(sink->fd, &status) == 0 ? status.st_size : AVERROR(errno);
+  }
+  const off_t at = ::lseek(sink->fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : at;
+}
+
+AVSampleFormat sample_format_for(const AVCodec* codec) {
+  if (codec->sample_fmts == nullptr) return AV_SAMPLE_FMT_S16;
+  for (const AVSampleFormat wanted : {AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_FLTP}) {
+    for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f) {
+      if (*f == wanted) return wanted;
+    }
+  }
+  return AV_SAMPLE_FMT_NONE;
+}
+
+const AVCodec* find_encoder(const std::filesystem::path& path, const char* name) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(name);
+  if (codec == nullptr) {
+    throw std::runtime_error(fmt::format(
+        "{}: cannot write (the FFmpeg libraries have no {} encoder)", path.string(), name));
+  }
+  return codec;
+}
+
+template <typename T>
+T* must(T* made) {
+  if (made == nullptr) throw std::bad_alloc();
+  return made;
+}
+
+}  // namespace
+
+VideoEncoder::VideoEncoder(std::filesystem::path path, const VideoFormat& format, int scale)
+    : path_(std::move(path)), pictures_(format.pictures), scale_(scale) {
+  try {
+    av_log_set_level(AV_LOG_QUIET);  // every fault is told here, in the program's words
+    packet_ = must(av_packet_alloc());
+    if (avformat_alloc_output_context2(&container_, nullptr, format.muxer, nullptr) < 0 ||
+        container_ == nullptr) {
+      throw std::runtime_error(
+          fmt::format("{}: cannot write (the FFmpeg libraries have no {} muxer)", path_.string(),
+                      format.muxer));
+    }
+    open_video(format, scale);
+    if (format.audio_codec != nullptr) open_audio(format);
+    open_file();
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+VideoEncoder::~VideoEncoder() {
+  release();
+}
+
+void VideoEncoder::release() {
+  for (AVPacket* waiting : video_packets_waiting_) av_packet_free(&waiting);
+  video_packets_waiting_.clear();
+  sws_freeContext(to_yuv_);
+  to_yuv_ = nullptr;
+  av_frame_free(&picture_);
+  av_frame_free(&sound_);
+  av_packet_free(&packet_);
+  avcodec_free_context(&video_);
+  avcodec_free_context(&audio_);
+  if (container_ != nullptr) {
+    if (container_->pb != nullptr) {
+      av_freep(&container_->pb->buffer);
+      avio_context_free(&container_->pb);
+    }
+    avformat_free_context(container_);
+    container_ = nullptr;
+  }
+  if (sink_.fd >= 0) ::close(sink_.fd);
+  sink_.fd = -1;
+  if (!finished_ && !temporary_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+  }
+  temporary_.clear();
+}
+
+void VideoEncoder::open_video(const VideoFormat& format, int scale) {
+  const AVCodec* codec = find_encoder(path_, format.video_codec);
+  video_ = must(avcodec_alloc_context3(codec));
+  video_->width = kScreenWidth * scale;
+  video_->height = kScreenHeight * scale;
+  video_->time_base = kVideoTimeBase;
+  video_->framerate = AVRational{70, 1};
+  video_->sample_aspect_ratio = kPixelAspect;
+  switch (pictures_) {
+    case PictureKind::kIndexed:
+      video_->pix_fmt = AV_PIX_FMT_PAL8;
+      break;
+    case PictureKind::kRgb:
+      video_->pix_fmt = AV_PIX_FMT_BGR0;
+      break;
+    case PictureKind::kYuv420:
+      video_->pix_fmt = AV_PIX_FMT_YUV420P;
+      video_->colorspace = AVCOL_SPC_BT709;
+      video_->color_primaries = AVCOL_PRI_BT709;
+      video_->color_trc = AVCOL_TRC_BT709;
+      video_->color_range = AVCOL_RANGE_MPEG;
+      break;
+  }
+  if (container_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  AVDictionary* options = nullptr;
+  for (const auto& [name, value] : format.video_options) av_dict_set(&options, name, value, 0);
+  const int opened = avcodec_open2(video_, codec, &options);
+  av_dict_free(&options);
+  if (opened < 0) {
+    throw std::runtime_error(fmt::format("{}: cannot write (the {} encoder refused: {})",
+                                         path_.string(), format.video_codec,
+                                         av_error_text(opened)));
+  }
+  video_stream_ = must(avformat_new_stream(container_, nullptr));
+  if (avcodec_parameters_from_context(video_stream_->codecpar, video_) < 0) throw std::bad_alloc();
+  video_stream_->time_base = kVideoTimeBase;
+  video_stream_->sample_aspect_ratio = kPixelAspect;
+
+  picture_ = must(av_frame_alloc());
+  picture_->format = video_->pix_fmt;
+  picture_->width = video_->width;
+  picture_->height = video_->height;
+  if (av_frame_get_buffer(picture_, 0) < 0) throw std::bad_alloc();
+  scaled_.resize(static_cast<size_t>(video_->width) * video_->height);
+  palette_.resize(kDacColours);
+  if (pictures_ == PictureKind::kYuv420) {
+    to_yuv_ = must(sws_getContext(video_->width, video_->height, AV_PIX_FMT_PAL8, video_->width,
+                                  video_->height, AV_PIX_FMT_YUV420P,
+                                  SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+    // Full-range RGB in, BT.709 limited-range YUV out, as the stream says it is.
+    sws_setColorspaceDetails(to_yuv_, sws_getCoefficients(SWS_CS_ITU709), 1,
+                             sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+  }
+}
+
+void VideoEncoder::open_audio(const VideoFormat& format) {
+  const AVCodec* codec = find_encoder(path_, format.audio_codec);
+  audio_ = must(avcodec_alloc_context3(codec));
+  audio_->sample_rate = kSampleRate;
+  av_channel_layout_default(&audio_->ch_layout, 1);
+  audio_->sample_fmt = sample_format_for(codec);
+  audio_->time_base = kSoundTimeBase;
+  if (format.pictures != PictureKind::kRgb) audio_->bit_rate = kLossySoundBitRate;
+  if (audio_->sample_fmt == AV_SAMPLE_FMT_NONE) {
+    throw std::runtime_error(
+        fmt::format("{}: cannot write (the {} encoder takes no 16-bit or float samples)",
+                    path_.string(), format.audio_codec));
+  }
+  if (container_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const int opened = avcodec_open2(audio_, codec, nullptr);
+  if (opened < 0) {
+    throw std::runtime_error(fmt::format("{}: cannot write (the {} encoder refused: {})",
+                                         path_.string(), format.audio_codec,
+                                         av_error_text(opened)));
+  }
+  audio_stream_ = must(avformat_new_stream(container_, nullptr));
+  if (avcodec_parameters_from_context(audio_stream_->codecpar, audio_) < 0) throw std::bad_alloc();
+  audio_stream_->time_base = kSoundTimeBase;
+  sound_frame_samples_ = audio_->frame_size > 0 ? audio_->frame_size : kVariableFrameSamples;
+  sound_ = must(av_frame_alloc());
+}
+
+void VideoEncoder::open_file() {
+  sink_.fd = create_temporary_beside(path_, temporary_);
+  if (sink_.fd < 0) {
+    throw std::runtime_error(
+        fmt::format("{}: cannot write ({})", path_.string(),
+                    errno == EEXIST ? "no free temporary name" : std::strerror(errno)));
+  }
+  auto* buffer = static_cast<unsigned char*>(must(av_malloc(kIoBufferBytes)));
+  container_->pb =
+      avio_alloc_context(buffer, kIoBufferBytes, 1, &sink_, nullptr, &write_to_sink, &seek_in_sink);
+  if (container_->pb == nullptr) {
+    av_free(buffer);
+    throw std::bad_alloc();
+  }
+  const int written = avformat_write_header(container_, nullptr);
+  if (written < 0) {
+    const std::string why = sink_.error != 0 ? std::strerror(sink_.error) : av_error_text(written);
+    throw std::runtime_error(fmt::format("{}: cannot write ({})", path_.string(), why));
+  }
+  header_written_ = true;
+}
+
+void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryBytes> pixels,
+                               std::span<const uint8_t, kDacBytes> dac) {
+  if (failed_ || finished_) return;
+  for (int i = 0; i < kDacColours; ++i) {
+    palette_[i] = 0xFF000000u | uint32_t{dac_to_8bit(dac[3 * i])} << 16 |
+                  uint32_t{dac_to_8bit(dac[3 * i + 1])} << 8 | dac_to_8bit(dac[3 * i + 2]);
+  }
+  const int width = video_->width;
+  for (int y = 0; y < video_->height; ++y) {
+    const uint8_t* from = &pixels[static_cast<size_t>(y / scale_) * kScreenWidth];
+    uint8_t* to = &scaled_[static_cast<size_t>(y) * width];
+    for (int x = 0; x < width; ++x) to[x] = from[x / scale_];
+  }
+  // The encoder may still hold the last picture's buffer.
+  if (av_frame_make_writable(picture_) < 0) fail(AVERROR(ENOMEM));
+  switch (pictures_) {
+    case PictureKind::kIndexed:
+      give_each_gif_colour_one_entry();
+      keep_gif_pictures_whole_on_new_palette();
+      for (int y = 0; y < video_->height; ++y) {
+        std::memcpy(picture_->data[0] + static_cast<ptrdiff_t>(y) * picture_->linesize[0],
+                    &scaled_[static_cast<size_t>(y) * width], static_cast<size_t>(width));
+      }
+      std::memcpy(picture_->data[1], palette_.data(), palette_.size() * sizeof(uint32_t));
+      break;
+    case PictureKind::kRgb:
+      // BGR0 in memory is the palette's 0xAARRGGBB as a little-endian word, its alpha unused.
+      for (int y = 0; y < video_->height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(picture_->data[0] +
+                                                static_cast<ptrdiff_t>(y) * picture_->linesize[0]);
+        const uint8_t* indices = &scaled_[static_cast<size_t>(y) * width];
+        for (int x = 0; x < width; ++x) row[x] = palette_[indices[x]];
+      }
+      break;
+    case PictureKind::kYuv420: {
+      const uint8_t* planes[4] = {scaled_.data(), reinterpret_cast<const uint8_t*>(palette_.data()),
+                                  nullptr, nullptr};
+      const int strides[4] = {width, 0, 0, 0};
+      sws_scale(to_yuv_, planes, strides, 0, video_->height, picture_->data, picture_->linesize);
+      break;
+    }
+  }
+  const int64_t pts = t / kTicksPerVideoUnit;
+  if (last_picture_pts_ >= 0) duration_of_pts_[last_picture_pts_] = pts - last_picture_pts_;
+  last_picture_pts_ = pts;
+  picture_->pts = pts;
+  send(video_, picture_);
+  write_video_packets_timed();
+}
+
+// libavcodec's GIF encoder maps every entry that repeats an earlier entry's colour to entry 0
+// when it writes a palette. So each colour is drawn with its first entry, and the entries left
+// over get colours of their own that no pixel uses.
+void VideoEncoder::give_each_gif_colour_one_entry() {
+  std::array<uint8_t, kDacColours> first_with_colour{};
+  std::vector<uint32_t> colours(palette_.begin(), palette_.end());
+  std::sort(colours.begin(), colours.end());
+  uint32_t unused = 0xFF000000u;
+  for (int i = 0; i < kDacColours; ++i) {
+    first_with_colour[i] = static_cast<uint8_t>(i);
+    for (int j = 0; j < i; ++j) {
+      if (palette_[j] != palette_[i]) continue;
+      first_with_colour[i] = static_cast<uint8_t>(j);
+      while (std::binary_search(colours.begin(), colours.end(), unused)) ++unused;
+      break;
+    }
+    if (first_with_colour[i] != i) palette_[i] = unused++;
+  }
+  for (uint8_t& index : scaled_) index = first_with_colour[index];
+}
+
+// libavcodec's GIF encoder writes only what changed since the last picture, judging by the
+// indices, whenever the palette is the first picture's: after a picture of other colours that
+// would leave the old colours standing. Such a picture is written whole.
+void VideoEncoder::keep_gif_pictures_whole_on_new_palette() {
+  const bool new_palette = gif_palette_ != palette_;
+  av_opt_set(video_->priv_data, "gifflags", new_palette ? "0" : "offsetting+transdiff", 0);
+  gif_palette_ = palette_;
+}
+
+void VideoEncoder::add_sound(std::span<const int16_t> samples) {
+  if (failed_ || finished_ || audio_ == nullptr) return;
+  sound_waiting_.insert(sound_waiting_.end(), samples.begin(), samples.end());
+  const auto frame = static_cast<size_t>(sound_frame_samples_);
+  size_t used = 0;
+  for (; sound_waiting_.size() - used >= frame; used += frame) encode_sound_frame(used, frame);
+  sound_waiting_.erase(sound_waiting_.begin(),
+                       sound_waiting_.begin() + static_cast<ptrdiff_t>(used));
+}
+
+// `count` waiting samples from `first` on as one frame.
+void VideoEncoder::encode_sound_frame(size_t first, size_t count) {
+  av_frame_unref(sound_);
+  sound_->format = audio_->sample_fmt;
+  sound_->nb_samples = static_cast<int>(count);
+  sound_->sample_rate = kSampleRate;
+  if (av_channel_layout_copy(&sound_->ch_layout, &audio_->ch_layout) < 0 ||
+      av_frame_get_buffer(sound_, 0) < 0)
+    fail(AVERROR(ENOMEM));
+  if (audio_->sample_fmt == AV_SAMPLE_FMT_S16) {
+    std::memcpy(sound_->data[0], &sound_waiting_[first], count * sizeof(int16_t));
+  } else {  // one channel: planar and packed float are the same
+    auto* to = reinterpret_cast<float*>(sound_->data[0]);
+    for (size_t i = 0; i < count; ++i)
+      to[i] = static_cast<float>(sound_waiting_[first + i]) / 32768.0f;
+  }
+  sound_->pts = samples_sent_;
+  samples_sent_ += static_cast<int64_t>(count);
+  send(audio_, sound_);
+}
+
+// Hands a frame (nullptr: the end) to the encoder and writes what comes out.
+void VideoEncoder::send(AVCodecContext* codec, const AVFrame* frame) {
+  int result = avcodec_send_frame(codec, frame);
+  if (result < 0) fail(result);
+  while ((result = avcodec_receive_packet(codec, packet_)) == 0) {
+    if (codec == video_) {
+      AVPacket* waiting = av_packet_alloc();
+      if (waiting == nullptr) fail(AVERROR(ENOMEM));
+      av_packet_move_ref(waiting, packet_);
+      video_packets_waiting_.push_back(waiting);
+    } else {
+      write(packet_, audio_, audio_stream_);
+    }
+  }
+  if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) fail(result);
+}
+
+// The video packets whose picture's duration is known, in the order the encoder gave them.
+void VideoEncoder::write_video_packets_timed() {
+  while (!video_packets_waiting_.empty()) {
+    AVPacket* packet = video_packets_waiting_.front();
+    const auto duration = duration_of_pts_.find(packet->pts);
+    if (duration == duration_of_pts_.end()) return;
+    packet->duration = duration->second;
+    duration_of_pts_.erase(duration);
+    video_packets_waiting_.pop_front();
+    write(packet, video_, video_stream_);
+    av_packet_free(&packet);
+  }
+}
+
+void VideoEncoder::write(AVPacket* packet, AVCodecContext* codec, AVStream* stream) {
+  av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+  packet->stream_index = stream->index;
+  const int result = av_interleaved_write_frame(container_, packet);
+  if (result < 0) fail(result);
+}
+
+void VideoEncoder::finish(Ticks end) {
+  if (failed_ || finished_) return;
+  const int64_t end_pts = end / kTicksPerVideoUnit;
+  if (last_picture_pts_ >= 0)
+    duration_of_pts_[last_picture_pts_] = std::max<int64_t>(1, end_pts - last_picture_pts_);
+  if (audio_ != nullptr) {
+    if (!sound_waiting_.empty()) encode_sound_frame(0, sound_waiting_.size());
+    send(audio_, nullptr);
+  }
+  send(video_, nullptr);
+  write_video_packets_timed();
+  if (last_picture_pts_ >= 0 && std::strcmp(container_->oformat->name, "gif") == 0) {
+    // The GIF's last delay is its own option: the run's end in centiseconds, less where the
+    // last picture began.
+    const AVRational centiseconds{1, 100};
+    const int64_t last_delay = av_rescale_q(end_pts, kVideoTimeBase, centiseconds) -
+                               av_rescale_q(last_picture_pts_, kVideoTimeBase, centiseconds);
+    av_opt_set_int(container_->priv_data, "final_delay", std::clamp<int64_t>(last_delay, 1, 65535),
+                   0);
+  }
+  int result = av_write_trailer(container_);
+  if (result < 0) fail(result);
+  avio_flush(container_->pb);
+  if (container_->pb->error < 0) fail(container_->pb->error);
+  const int fd = sink_.fd;
+  sink_.fd = -1;
+  if (::close(fd) != 0) {
+    sink_.error = errno;
+    fail(AVERROR(sink_.error));
+  }
+  std::error_code rename_error;
+  std::filesystem::rename(temporary_, path_, rename_error);
+  if (rename_error) {
+    failed_ = true;
+    throw MachineStop(ExitStatus::kWriteFailed,
+                      fmt::format("{}: cannot write ({})", path_.string(), rename_error.message()));
+  }
+  finished_ = true;
+}
+
+void VideoEncoder::fail(int av_error) {
+  failed_ = true;
+  if (av_error == AVERROR(ENOMEM) && sink_.error == 0)
+    throw MachineStop(ExitStatus::kFault,
+                      fmt::format("{}: cannot write (out of memory)", path_.string()));
+  const std::string why = sink_.error != 0 ? std::strerror(sink_.error) : av_error_text(av_error);
+  throw MachineStop(ExitStatus::kWriteFailed,
+                    fmt::format("{}: cannot write ({})", path_.string(), why));
+}
+
+}  // namespace vpc

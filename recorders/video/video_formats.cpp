@@ -1,0 +1,55 @@
+// The table of video formats. The lossy encoders are set for speed at a quality that keeps the
+// game's flat colours and hard edges clean; the lossless one keeps every picture exactly.
+#include "video_formats.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "recorders/video_writer.h"
+
+namespace vpc {
+namespace {
+
+const std::array<VideoFormat, 4>& formats() {
+  static const std::array<VideoFormat, 4> table{{
+      {".mp4",
+       "mp4",
+       "libx264",
+       PictureKind::kYuv420,
+       "aac",
+       {{"preset", "veryfast"}, {"tune", "animation"}, {"crf", "20"}}},
+      {".webm",
+       "webm",
+       "libvpx-vp9",
+       PictureKind::kYuv420,
+       "libopus",
+       {{"deadline", "realtime"}, {"cpu-used", "8"}, {"row-mt", "1"}, {"crf", "24"}, {"b", "0"}}},
+      {".gif", "gif", "gif", PictureKind::kIndexed, nullptr, {}},
+      {".mkv", "matroska", "ffv1", PictureKind::kRgb, "flac", {{"slices", "4"}}},
+  }};
+  return table;
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+const VideoFormat* video_format_for(const std::filesystem::path& path) {
+  const std::string extension = lower(path.extension().string());
+  for (const VideoFormat& format : formats()) {
+    if (extension == format.extension) return &format;
+  }
+  return nullptr;
+}
+
+std::string video_name_fault(const std::filesystem::path& path) {
+  if (video_format_for(path) != nullptr) return "";
+  return path.string() + ": not a video name; it ends in .mp4, .webm, .gif or .mkv";
+}
+
+}  // namespace vpc
