@@ -26,6 +26,7 @@
 #include "recorders/key_script.h"
 #include "recorders/ms_format.h"
 #include "recorders/trace.h"
+#include "recorders/video_writer.h"
 #include "recorders/wav_writer.h"
 #include "stop_signals.h"
 #include "window_loader.h"
@@ -39,6 +40,8 @@ struct Options {
   std::string record;
   std::string capture;
   std::string wav;
+  std::string video;
+  std::optional<int> video_scale;
   std::string trace;
   std::string until;
   vpc::CommandLineSettings player;  // over the settings file
@@ -118,6 +121,13 @@ void describe_options(CLI::App& app, OptionTable& table, Options& o) {
   table.text("--wav", o.wav,
              "write the speaker's sound as 16-bit mono 48000 Hz WAV (- for standard output)",
              "FILE");
+  table.text("--video", o.video,
+             "write the run as a video: .mp4 (H.264, AAC), .webm (VP9, Opus), .gif or .mkv "
+             "(lossless)",
+             "FILE");
+  table.number("--video-scale", o.video_scale,
+               "the video's pictures as N times 320x200, nearest neighbour (default 1)", "N", 1,
+               vpc::kMaxVideoScale);
   table.text("--trace", o.trace,
              "write the virtual PC's events as JSON lines (- for standard output)", "FILE");
   table.time("--until", o.until,
@@ -218,6 +228,11 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
   }
   const std::string usage = vpc::usage_fault(app);
   if (!usage.empty()) return report_fault(usage, vpc::ExitStatus::kBadCommandLine);
+  if (!o.video.empty() && !vpc::video_name_fault(o.video).empty())
+    return report_fault("--video " + vpc::video_name_fault(o.video),
+                        vpc::ExitStatus::kBadCommandLine);
+  if (o.video_scale && o.video.empty())
+    return report_fault("--video-scale needs --video", vpc::ExitStatus::kBadCommandLine);
   // Checked by its validator already.
   const std::optional<vpc::Ticks> until = o.until.empty() ? std::nullopt : vpc::parse_ms(o.until);
 
@@ -285,6 +300,10 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
     if (capture) writers.push_back(std::move(capture));
     if (!o.wav.empty())
       writers.push_back(open("--wav", [&] { return vpc::make_wav_writer(o.wav); }));
+    if (!o.video.empty()) {
+      writers.push_back(open(
+          "--video", [&] { return vpc::make_video_writer(o.video, o.video_scale.value_or(1)); }));
+    }
   } catch (const vpc::MachineStop& stop) {
     return report_fault(stop.message, vpc::ExitStatus::kBadCommandLine);
   }
