@@ -182,7 +182,7 @@ std::string output_overlap_fault(const Options& o, const std::filesystem::path& 
   const std::string keys = o.keys == "-" ? "/dev/stdin" : o.keys;
   for (auto [option, path] : {std::pair{"--keys", &keys}, std::pair{"--record", &o.record},
                               std::pair{"--capture", &o.capture}, std::pair{"--wav", &o.wav},
-                              std::pair{"--trace", &o.trace}}) {
+                              std::pair{"--video", &o.video}, std::pair{"--trace", &o.trace}}) {
     if (path->empty()) continue;
     files.push_back({option, *path});
     if (path != &keys && path != &o.capture) outputs.push_back({option, *path});
