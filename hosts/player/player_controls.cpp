@@ -2,18 +2,14 @@
 #include "player/player_controls.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 
-#include "machine/message.h"
-#include "player/host_keys.h"
 #include "player/output_gain.h"
 
 namespace vpc {
 
-PlayerControls::PlayerControls(PlayerSettings settings,
-                               std::optional<std::filesystem::path> settings_file)
-    : settings_(std::move(settings)), settings_file_(std::move(settings_file)) {}
+PlayerControls::PlayerControls(PlayerSettings settings, std::unique_ptr<SettingsSaver> saver)
+    : settings_(std::move(settings)), saver_(std::move(saver)) {}
 
 float PlayerControls::output_gain() const {
   if (paused() || settings_.mute) return 0.0f;
@@ -21,7 +17,18 @@ float PlayerControls::output_gain() const {
 }
 
 ScreenRequest PlayerControls::key_down(uint16_t usage, bool alt, Machine& machine) {
-  switch (host_action(usage, alt, settings_.keys.remapped(usage))) {
+  const HostAction action = host_action(usage, alt, settings_.keys.remapped(usage));
+  if (action != HostAction::none) return act(action, machine);
+  const PcKey* pc_key = settings_.keys.pc_key(usage);
+  if (pc_key == nullptr) return ScreenRequest::none;
+  if (const auto change = keys_.press({KeySource::Kind::keyboard, usage}, *pc_key)) {
+    send(machine, *change);
+  }
+  return ScreenRequest::none;
+}
+
+ScreenRequest PlayerControls::act(HostAction action, Machine& machine) {
+  switch (action) {
     case HostAction::pause:
       toggle_pause(machine);
       return ScreenRequest::none;
@@ -42,11 +49,6 @@ ScreenRequest PlayerControls::key_down(uint16_t usage, bool alt, Machine& machin
     case HostAction::none:
       break;
   }
-  const PcKey* pc_key = settings_.keys.pc_key(usage);
-  if (pc_key == nullptr) return ScreenRequest::none;
-  if (const auto change = keys_.press({KeySource::Kind::keyboard, usage}, *pc_key)) {
-    send(machine, *change);
-  }
   return ScreenRequest::none;
 }
 
@@ -61,6 +63,14 @@ void PlayerControls::pad_input(KeySource source, PadInput input, bool down, Mach
     sent = keys_.release(source);
   else if (key)
     sent = keys_.press(source, *key);
+  if (sent) send(machine, *sent);
+}
+
+void PlayerControls::touch(PcKey key, bool down, Machine& machine) {
+  // The button is named by the key it plays, so its source is that key's own.
+  const KeySource source{KeySource::Kind::touch,
+                         static_cast<uint16_t>(key.code | (key.extended ? 0x100 : 0))};
+  const std::optional<KeyChange> sent = down ? keys_.press(source, key) : keys_.release(source);
   if (sent) send(machine, *sent);
 }
 
@@ -109,26 +119,13 @@ void PlayerControls::set_volume(int volume, bool mute) {
   if (mute != settings_.mute) changed.push_back({"sound", "mute", mute ? "yes" : "no"});
   settings_.volume = volume;
   settings_.mute = mute;
-  save(changed);
+  if (!changed.empty()) saver_->save(changed);
 }
 
 void PlayerControls::remember_fullscreen(bool fullscreen) {
   if (fullscreen == settings_.fullscreen) return;
   settings_.fullscreen = fullscreen;
-  save({{"window", "fullscreen", fullscreen ? "yes" : "no"}});
-}
-
-// The first write that fails is said once, and ends the write-back for the run: a read-only
-// file or a full disk would otherwise warn again at every key press.
-void PlayerControls::save(const std::vector<SettingValue>& values) {
-  if (values.empty() || !settings_file_) return;
-  try {
-    if (save_settings(*settings_file_, values) == SaveResult::never_saved) settings_file_.reset();
-  } catch (const std::runtime_error& error) {
-    print_message(std::string(error.what()) +
-                  "; changes made in play are not saved for the rest of this run");
-    settings_file_.reset();
-  }
+  saver_->save({{"window", "fullscreen", fullscreen ? "yes" : "no"}});
 }
 
 }  // namespace vpc

@@ -5,7 +5,7 @@ namespace vpc {
 
 WindowControls::WindowControls(PlayerSettings settings,
                                std::optional<std::filesystem::path> settings_file)
-    : player_(std::move(settings), std::move(settings_file)) {}
+    : player_(std::move(settings), make_file_saver(std::move(settings_file))) {}
 
 ScreenRequest WindowControls::handle(const SDL_Event& event, Machine& machine) {
   // SDL's scancodes are the USB HID usage ids the key table is keyed by.

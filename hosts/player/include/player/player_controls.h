@@ -1,20 +1,21 @@
 // The player's controls, whatever the host: keyboard keys (by USB usage) and gamepad inputs as
 // PC keys through the settings' key and gamepad maps, so the machine and a recording see only
 // PC keys; the host's own keys; the keyboard's typematic repeat; the pause (by key or by a lost
-// focus) and the volume. Settings changed in play (volume, mute, full screen) are written back
-// to the settings file when there is one.
+// focus) and the volume. Settings changed in play (volume, mute, full screen) go to the host's
+// settings saver.
 #pragma once
 #include <cstdint>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "keys/typematic.h"
 #include "machine/machine.h"
 #include "player/gamepad_map.h"
+#include "player/host_keys.h"
 #include "player/player_keys.h"
 #include "player/settings.h"
-#include "player/settings_writer.h"
+#include "player/settings_saver.h"
 
 namespace vpc {
 
@@ -23,7 +24,8 @@ enum class ScreenRequest { none, toggle_fullscreen, screenshot };
 
 class PlayerControls {
  public:
-  PlayerControls(PlayerSettings settings, std::optional<std::filesystem::path> settings_file);
+  // saver: never null.
+  PlayerControls(PlayerSettings settings, std::unique_ptr<SettingsSaver> saver);
 
   // A keyboard key (its USB usage) goes down, with Alt held or not: a host key acts, any other
   // key the map knows is queued at the machine's current time (nothing new while paused).
@@ -31,6 +33,10 @@ class PlayerControls {
   void key_up(uint16_t usage, Machine& machine);
   // A gamepad input goes down or up; `source` is this input of this gamepad.
   void pad_input(KeySource source, PadInput input, bool down, Machine& machine);
+  // A button of an on-screen pad that plays `key` goes down or up (never remapped).
+  void touch(PcKey key, bool down, Machine& machine);
+  // What a host key does, asked for by other means (a button of the page).
+  ScreenRequest act(HostAction action, Machine& machine);
   // The host lost or regained the focus: a lost focus pauses (when the settings say so), and
   // the focus back resumes a pause the focus began.
   void focus_lost();
@@ -51,10 +57,9 @@ class PlayerControls {
   void set_volume(int volume, bool mute);
   void remember_fullscreen(bool fullscreen);
   void send(Machine& machine, const KeyChange& change);
-  void save(const std::vector<SettingValue>& values);
 
   PlayerSettings settings_;
-  std::optional<std::filesystem::path> settings_file_;  // none: changes are not saved
+  std::unique_ptr<SettingsSaver> saver_;
   PlayerKeys keys_;
   TypematicRepeat typematic_;
   bool paused_by_focus_ = false;

@@ -12,9 +12,10 @@
 
 namespace vpc {
 
-// Who holds a key: a keyboard key by its USB usage, or a gamepad input.
+// Who holds a key: a keyboard key by its USB usage, a gamepad input, or a button of a touch
+// screen's pad (by the usage of the key it plays).
 struct KeySource {
-  enum class Kind : uint8_t { keyboard, gamepad } kind;
+  enum class Kind : uint8_t { keyboard, gamepad, touch } kind;
   uint16_t id;
   bool operator==(const KeySource&) const = default;
 };
