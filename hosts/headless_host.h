@@ -8,7 +8,7 @@
 namespace vpc {
 
 // Its idle ends the run with ExitStatus::kScriptUsedUp: a game waiting for a key after the
-// script is used up would wait forever. With --until the clock runs on to that time instead.
+// script is used up would wait forever.
 std::unique_ptr<Host> make_headless_host();
 
 }  // namespace vpc

@@ -31,10 +31,6 @@ void Machine::set_until(Ticks until) {
   s_->until = until;
 }
 
-std::optional<Ticks> Machine::until() const {
-  return s_->until;
-}
-
 void Machine::queue_key(Ticks stamp, uint8_t byte) {
   const Ticks kept = s_->keyboard.queue(stamp, byte);
   s_->report([&](MachineObserver& o) { o.on_key_queued(kept, byte); });

@@ -56,8 +56,6 @@ TEST_F(HostMain, ExitStatusesAndTheirMessages) {
        4,
        "palette-knight: keyboard script used up while waiting for a key\n"},
       {{"--headless", "--until", "120.5"}, runs_for_ever, 3, ""},
-      // A run with an end of its own waits for a key up to that end, as play did.
-      {{"--headless", "--until", "300"}, waits_for_a_key, 3, ""},
       {{"--headless"}, quits, 255, ""},
       {{"--headless", "--data", folder.path().string()},
        opens_a_missing_file,

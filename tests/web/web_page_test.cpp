@@ -125,7 +125,9 @@ TEST(WebPage, PlaysAsTheHeadlessHostShowsAndItsRecordingReplaysExactly) {
     const fs::path partial = folder.path() / (std::string(moment) + ".jsonl");
     const int status = run({env("PK_BINARY"), "--headless", "--data", env("PK_DATA_DIR"), "--keys",
                             keys.string(), "--until", until, "--trace", partial.string()});
-    EXPECT_EQ(status, 3) << "the run ends at --until";
+    // At --until, or earlier (4) where the game waits for a key the recording does not hold yet:
+    // nothing is traced in such a wait, so the lines before --until are the same either way.
+    EXPECT_TRUE(status == 3 || status == 4) << status;
     const std::vector<std::string> replayed = trace_before(read_text(partial), std::stod(until));
     EXPECT_GE(replayed.size(), 3u) << "the title shows before any key";
     EXPECT_EQ(replayed, trace_before(page_trace, std::stod(until)));

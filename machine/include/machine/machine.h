@@ -95,7 +95,6 @@ class Machine {
 
   void add_observer(MachineObserver* observer);  // not owned; must outlive the run
   void set_until(Ticks until);                   // --until: stop with status 3 at this time
-  std::optional<Ticks> until() const;            // the time set_until gave, if any
 
   // Keyboard bytes arriving at the keyboard controller, stamped with emulated time (stamps
   // are kept non-decreasing). Each byte is one keyboard interrupt.
