@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -106,23 +105,6 @@ class XvfbWindow : public ::testing::TestWithParam<std::string> {
     return root->crop(place.x, place.y, place.w, place.h);
   }
 
-  // The headless run's last picture before its key: the title while it waits.
-  std::optional<RgbImage> headless_title() const {
-    const fs::path keys = dir_ / "keys.txt";
-    std::ofstream(keys) << "# a key that comes after the run has ended\n1500 39\n";
-    const fs::path capture = dir_ / "capture";
-    fs::create_directories(capture);
-    const std::optional<int> status =
-        run({binary_, "--headless", "--data", data_, "--capture", capture.string(), "--keys",
-             keys.string(), "--until", "1400"},
-            environment_with({}), dir_ / "headless.log");
-    EXPECT_EQ(status, 3) << read_text(dir_ / "headless.log");
-    std::vector<fs::path> pictures;
-    for (const auto& entry : fs::directory_iterator(capture)) pictures.push_back(entry.path());
-    if (pictures.empty()) return std::nullopt;
-    return read_png(*std::max_element(pictures.begin(), pictures.end()));
-  }
-
   std::string binary_;
   std::string data_;
   std::unique_ptr<TempFolder> folder_;
@@ -131,8 +113,8 @@ class XvfbWindow : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(XvfbWindow, ShowsTheTitleExactlyAsTheHeadlessCaptureAndQuitsCleanly) {
-  const std::optional<RgbImage> expected = headless_title();
-  ASSERT_TRUE(expected) << "no headless capture";
+  const std::optional<RgbImage> expected = headless_title(binary_, data_, dir_);
+  ASSERT_TRUE(expected) << "no headless capture: " << read_text(dir_ / "headless.log");
   ASSERT_EQ(expected->width, 320);
   ASSERT_NE(std::count(expected->rgb.begin(), expected->rgb.end(), expected->rgb[0]),
             static_cast<ptrdiff_t>(expected->rgb.size()))

@@ -147,14 +147,31 @@ TempFolder::~TempFolder() {
   fs::remove_all(path_, ignored);
 }
 
-XvfbServer::XvfbServer(const fs::path& dir) : dir_(dir) {
+std::optional<RgbImage> headless_title(const std::string& binary, const std::string& data,
+                                       const fs::path& dir) {
+  const fs::path keys = dir / "keys.txt";
+  std::ofstream(keys) << "# a key that comes after the run has ended\n1500 39\n";
+  const fs::path capture = dir / "capture";
+  fs::create_directories(capture);
+  const std::optional<int> status =
+      run({binary, "--headless", "--data", data, "--capture", capture.string(), "--keys",
+           keys.string(), "--until", "1400"},
+          environment_with({}), dir / "headless.log");
+  if (status != 3) return std::nullopt;
+  std::vector<fs::path> pictures;
+  for (const auto& entry : fs::directory_iterator(capture)) pictures.push_back(entry.path());
+  if (pictures.empty()) return std::nullopt;
+  return read_png(*std::max_element(pictures.begin(), pictures.end()));
+}
+
+XvfbServer::XvfbServer(const fs::path& dir, const std::string& screen) : dir_(dir) {
   const std::optional<fs::path> xvfb = find_on_path("Xvfb");
   if (!xvfb) return;
   int ready[2];
   if (pipe(ready) != 0) return;
   server_ = std::make_unique<Child>(
       std::vector<std::string>{xvfb->string(), "-displayfd", std::to_string(ready[1]), "-screen",
-                               "0", "1024x768x24", "-nolisten", "tcp"},
+                               "0", screen + "x24", "-nolisten", "tcp"},
       environment_with({}), dir_ / "xvfb.log");  // the pipe's write end is inherited
   close(ready[1]);
   std::string number;

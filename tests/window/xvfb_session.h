@@ -80,11 +80,16 @@ class TempFolder {
   fs::path path_;
 };
 
+// The game's title picture as a headless run captures it while the title waits for its key;
+// the run's files go into `dir`.
+std::optional<RgbImage> headless_title(const std::string& binary, const std::string& data,
+                                       const fs::path& dir);
+
 // An X server on a display number it picks itself; its log goes into `dir`.
 class XvfbServer {
  public:
-  // Empty display() when Xvfb is missing or did not start.
-  explicit XvfbServer(const fs::path& dir);
+  // Empty display() when Xvfb is missing or did not start. `screen`: its size, "WxH".
+  explicit XvfbServer(const fs::path& dir, const std::string& screen = "1024x768");
   const std::string& display() const { return display_; }
   // True once the server takes connections: a busy machine can report the display number a
   // little before a client can open it.
