@@ -15,6 +15,7 @@
 #include "pause_overlay.h"
 #include "render_driver.h"
 #include "window_icon.h"
+#include "window_manager.h"
 
 namespace vpc {
 namespace {
@@ -55,6 +56,15 @@ SDL_Renderer* open_renderer(SDL_Window* window) {
   return open_software_renderer(window);
 }
 
+// The first window's scale on the first display, where SDL_WINDOWPOS_CENTERED puts it.
+int fitted_scale(const WindowOptions& options) {
+  SDL_Rect usable{};
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(0, &display) != 0) display = SDL_Rect{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = display;
+  return initial_scale(options.scale, {usable.w, usable.h}, {display.w, display.h}, options.aspect);
+}
+
 }  // namespace
 
 SdlScreen::VideoSubsystem::VideoSubsystem() {
@@ -85,14 +95,14 @@ SdlScreen::VideoSubsystem::~VideoSubsystem() {
 
 SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  const PixelSize size = initial_window_size(options.scale, options.aspect);
-  const Uint32 flags =
-      // High-DPI: the letterbox is laid out in the drawable's own pixels.
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-      (options.fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u);
+  const PixelSize size = initial_window_size(fitted_scale(options), options.aspect);
+  // High-DPI: the letterbox is laid out in the drawable's own pixels. Hidden until it is full
+  // screen, if it starts so, in the way the desktop allows.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_.reset(SDL_CreateWindow("Palette Knight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.w, size.h, flags));
   if (!window_) fail_window("window");
+  managed_ = window_manager_present(window_.get());
   set_window_icon(window_.get());
   renderer_.reset(open_renderer(window_.get()));
   if (!renderer_) fail_window("renderer");
@@ -108,6 +118,8 @@ SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
   SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
   // The picture is opaque: copied, never blended (a texture with alpha blends by default).
   SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+  if (options.fullscreen) set_fullscreen(true);
+  SDL_ShowWindow(window_.get());
 }
 
 // The picture through the DAC as 0xAARRGGBB rows, `pitch` bytes apart; text mode is black.
@@ -235,8 +247,38 @@ std::chrono::nanoseconds SdlScreen::display_period() const {
 }
 
 void SdlScreen::toggle_fullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // A window manager may have changed it meanwhile: its word is taken.
+  if (managed_) fullscreen_ = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  set_fullscreen(!fullscreen_);
+}
+
+// With a window manager, SDL's full screen on the desktop. Without one, the window itself
+// made borderless and as large as its display, and put back as it was: the window then really
+// has the size SDL and the layout take it for.
+void SdlScreen::set_fullscreen(bool fullscreen) {
+  SDL_Window* window = window_.get();
+  if (managed_) {
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+      fullscreen_ = fullscreen;
+    }
+    return;
+  }
+  if (fullscreen) {
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) != 0) {
+      return;
+    }
+    SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, display.x, display.y);
+    SDL_SetWindowSize(window, display.w, display.h);
+  } else {
+    SDL_SetWindowSize(window, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+  }
+  fullscreen_ = fullscreen;
 }
 
 }  // namespace vpc

@@ -55,6 +55,7 @@ class SdlScreen {
   using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
   static void colour_rows(const Display& display, uint8_t* bytes, int pitch);
+  void set_fullscreen(bool fullscreen);
   void draw_on_card(const Display& display, const ScreenLayout& layout, const SDL_Rect& target);
   void draw_in_software(const Display& display, const ScreenLayout& layout, const SDL_Rect& target);
   SDL_Texture* upscaled_texture(PixelSize size);
@@ -64,6 +65,9 @@ class SdlScreen {
   VideoSubsystem video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  bool managed_ = true;  // a window manager looks after the window (window_manager.h)
+  bool fullscreen_ = false;
+  SDL_Rect windowed_{};  // without a window manager: the window's place before full screen
   int max_texture_size_ = 0;
   Texture frame_;     // 320x200, one texel per pixel
   Texture upscaled_;  // the frame enlarged by whole factors, the source of the final scale

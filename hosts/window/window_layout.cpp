@@ -1,4 +1,4 @@
-// Letterboxed placement and the two-stage sharp scaling factors.
+// Letterboxed placement, the two-stage sharp scaling factors and the first window's scale.
 #include "window_layout.h"
 
 #include <algorithm>
@@ -23,6 +23,22 @@ int upscale(int target, int source, int max_texture_size) {
 
 PixelSize initial_window_size(int scale, bool aspect) {
   return {kScreenWidth * scale, shown_height(aspect) * scale};
+}
+
+namespace {
+
+// The largest whole scale whose window fits within `room`, or 0.
+int largest_scale_within(PixelSize room, bool aspect) {
+  return std::max(0, std::min(room.w / kScreenWidth, room.h / shown_height(aspect)));
+}
+
+}  // namespace
+
+int initial_scale(int asked, PixelSize usable, PixelSize display, bool aspect) {
+  if (display.w <= 0 || display.h <= 0) return asked > 0 ? asked : kUnfittedScale;
+  if (asked > 0) return std::max(1, std::min(asked, largest_scale_within(display, aspect)));
+  const PixelSize room{usable.w - kFrameAllowance.w, usable.h - kFrameAllowance.h};
+  return std::max(1, largest_scale_within(room, aspect));
 }
 
 ScreenLayout screen_layout(PixelSize window, bool aspect, int max_texture_size) {

@@ -34,6 +34,17 @@ struct ScreenLayout {
 // The window size at start: scale times 320x240, or 320x200 without aspect correction.
 PixelSize initial_window_size(int scale, bool aspect);
 
+// Room kept around the first window for a window manager's frame and title bar, which are not
+// known before the window is shown.
+inline constexpr PixelSize kFrameAllowance{16, 48};
+
+// The scale of the first window. Asked for (1 or more): that scale, but never a window larger
+// than the display. Not asked for (0): the largest whole scale whose window and frame fit the
+// display's usable area (the part no panel covers). Always at least 1. A display of no known
+// size leaves the asked scale, or kUnfittedScale.
+inline constexpr int kUnfittedScale = 3;
+int initial_scale(int asked, PixelSize usable, PixelSize display, bool aspect);
+
 ScreenLayout screen_layout(PixelSize window, bool aspect, int max_texture_size);
 
 }  // namespace vpc

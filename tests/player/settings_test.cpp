@@ -148,7 +148,7 @@ TEST(SettingsFile, TextThatIsNoSettingsFileGivesOneWarningAndTheDefaults) {
                                  "not saved"});
     EXPECT_FALSE(read.write_back);
     EXPECT_EQ(read.settings.volume, 100);
-    EXPECT_EQ(read.settings.scale, 3);
+    EXPECT_EQ(read.settings.scale, 0);
   }
   // Comments and blank lines alone, or nothing, are a settings file.
   for (const char* text : {"", "# mine\n\n; quiet\n", "\xEF\xBB\xBF[sound]\nvolume = 5\n"}) {
@@ -181,7 +181,7 @@ TEST(SettingsFile, MissingUnreadableAndRealFiles) {
   TempFolder folder;
   const SettingsRead missing = read_settings_file(folder / "none.ini");
   EXPECT_EQ(missing.warnings, std::vector<std::string>{});
-  EXPECT_EQ(missing.settings.scale, 3);
+  EXPECT_EQ(missing.settings.scale, 0);
 
   const SettingsRead folder_instead = read_settings_file(folder.path());
   EXPECT_EQ(folder_instead.warnings,

@@ -58,5 +58,41 @@ TEST(InitialWindowSize, IsTheScaleTimesTheShownShape) {
   EXPECT_EQ(initial_window_size(2, true), (PixelSize{640, 480}));
 }
 
+// The first window on desktops of several sizes: fitted to the usable area with room for a
+// frame when no scale is asked for, and an asked scale only ever made smaller, to the display.
+TEST(InitialScale, FitsTheDesktopAndNeverExceedsTheDisplay) {
+  struct Case {
+    const char* desktop;
+    int asked;
+    PixelSize usable;
+    PixelSize display;
+    bool aspect;
+    int scale;
+  };
+  const Case cases[] = {
+      // A laptop with a panel: 960x720 and a title bar are taller than 768 - 32.
+      {"1366x768 with a panel", 0, {1366, 736}, {1366, 768}, true, 2},
+      {"1366x768 without a window manager", 0, {1366, 768}, {1366, 768}, true, 3},
+      {"1024x768", 0, {1024, 768}, {1024, 768}, true, 3},
+      {"1024x768 with a panel", 0, {1024, 740}, {1024, 768}, true, 2},
+      {"1280x1024", 0, {1280, 1024}, {1280, 1024}, true, 3},
+      {"1280x1024, square pixels", 0, {1280, 1024}, {1280, 1024}, false, 3},
+      {"1600x1200", 0, {1600, 1200}, {1600, 1200}, true, 4},
+      {"1920x1080 with a panel", 0, {1920, 1040}, {1920, 1080}, true, 4},
+      {"3840x2160", 0, {3840, 2160}, {3840, 2160}, true, 8},
+      {"smaller than one step", 0, {300, 200}, {300, 200}, true, 1},
+      {"no display known: the original size", 0, {0, 0}, {0, 0}, true, 3},
+      // Asked for: kept while the window fits the display, whatever its panels and frame.
+      {"asked 3 on 1366x768", 3, {1366, 736}, {1366, 768}, true, 3},
+      {"asked 5 on 1280x1024", 5, {1280, 1024}, {1280, 1024}, true, 4},
+      {"asked 16 on 1280x1024", 16, {1280, 1024}, {1280, 1024}, false, 4},
+      {"asked 2 with no display known", 2, {0, 0}, {0, 0}, true, 2},
+      {"asked 1", 1, {1920, 1080}, {1920, 1080}, true, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(initial_scale(c.asked, c.usable, c.display, c.aspect), c.scale) << c.desktop;
+  }
+}
+
 }  // namespace
 }  // namespace vpc

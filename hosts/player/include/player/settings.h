@@ -18,7 +18,9 @@ namespace vpc {
 
 struct PlayerSettings {
   // [window]
-  int scale = 3;  // window size as a multiple of 320x240 (320x200 without aspect), 1 to 16
+  // Window size as a multiple of 320x240 (320x200 without aspect), 1 to 16; 0: the largest that
+  // fits the desktop.
+  int scale = 0;
   bool fullscreen = false;
   bool aspect = true;
   std::string renderer;  // an SDL render driver ("opengl", "software"...); empty: SDL's choice

@@ -13,7 +13,7 @@
 namespace vpc {
 
 struct WindowOptions {
-  int scale = 3;  // window size as a multiple of 320x240 (320x200 without aspect)
+  int scale = 0;  // window size as a multiple of 320x240 (320x200 without aspect); 0: fitted
   bool fullscreen = false;
   bool aspect = true;  // 4:3 aspect correction
   // The rest of the player's settings (file and command line together); its scale, fullscreen

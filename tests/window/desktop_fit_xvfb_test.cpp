@@ -1,0 +1,215 @@
+// The window on small desktops, with and without a window manager: the first window fits the
+// screen (an asked scale too large for it is made smaller), and full screen and back show the
+// picture laid out for the size the window really has, compared pixel for pixel with the
+// headless capture put through the same layout and sharp scale.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sharp_scaler.h"
+#include "window_layout.h"
+#include "xvfb_session.h"
+
+namespace {
+
+using namespace vpc::testing;
+using vpc::PixelSize;
+
+struct Place {
+  int x, y, w, h;
+};
+
+// What the window shows at `size`: black bars and the picture scaled as the software path does.
+RgbImage expected_window(const RgbImage& title, PixelSize size) {
+  std::array<uint32_t, kVideoMemoryBytes> picture{};
+  for (size_t i = 0; i < picture.size(); ++i) {
+    picture[i] = 0xFF000000u | uint32_t{title.rgb[3 * i]} << 16 |
+                 uint32_t{title.rgb[3 * i + 1]} << 8 | title.rgb[3 * i + 2];
+  }
+  const vpc::ScreenLayout layout = vpc::screen_layout(size, true, 8192);
+  const vpc::PixelRect& rect = layout.picture;
+  std::vector<uint32_t> scaled(static_cast<size_t>(rect.w) * rect.h);
+  vpc::SharpScaler scaler;
+  scaler.scale(std::span<const uint32_t, kVideoMemoryBytes>(picture), {rect.w, rect.h},
+               layout.upscale_x, layout.upscale_y, scaled.data(), rect.w);
+  RgbImage image{size.w, size.h, std::vector<uint8_t>(3 * static_cast<size_t>(size.w) * size.h)};
+  for (int y = 0; y < rect.h; ++y) {
+    for (int x = 0; x < rect.w; ++x) {
+      const uint32_t colour = scaled[static_cast<size_t>(y) * rect.w + x];
+      uint8_t* out = &image.rgb[3 * (static_cast<size_t>(y + rect.y) * size.w + x + rect.x)];
+      out[0] = colour >> 16 & 0xFF;
+      out[1] = colour >> 8 & 0xFF;
+      out[2] = colour & 0xFF;
+    }
+  }
+  return image;
+}
+
+class DesktopFitXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!find_on_path("Xvfb") || !find_on_path("xdotool") || !find_on_path("evilwm")) {
+      GTEST_SKIP() << "Xvfb, xdotool or evilwm is not installed";
+    }
+    binary_ = env_or_empty("PK_BINARY");
+    data_ = env_or_empty("PK_DATA_DIR");
+    ASSERT_TRUE(fs::exists(binary_)) << "PK_BINARY: " << binary_;
+  }
+
+  fs::path path(const std::string& name) const { return folder_.path() / name; }
+
+  std::vector<std::string> x_env() const {
+    // The software renderer, as the window's own choice is under Xvfb, asked for by name so
+    // that no OpenGL driver is loaded under the sanitizers.
+    return environment_with(
+        {"DISPLAY=" + server_->display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+         "SDL_RENDER_DRIVER=software", "XDG_CONFIG_HOME=" + path("config").string(),
+         "HOME=" + folder_.path().string(), "XDG_DATA_HOME=" + path("data").string()});
+  }
+
+  // The window's place once it is `w` x `h`; nothing if it never is.
+  std::optional<Place> window_of_size(int w, int h) const {
+    const Clock::time_point deadline = Clock::now() + 8s;
+    std::optional<Place> place;
+    while (Clock::now() < deadline) {
+      place = window_place();
+      if (place && place->w == w && place->h == h) return place;
+      std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Place> window_place() const {
+    if (run({"xwininfo", "-name", "Palette Knight"}, x_env(), path("xwininfo.txt"), 5000ms) != 0) {
+      return std::nullopt;
+    }
+    const std::string report = read_text(path("xwininfo.txt"));
+    const auto field = [&](const std::string& label) {
+      const size_t at = report.find(label);
+      return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
+    };
+    const Place place{field("Absolute upper-left X:"), field("Absolute upper-left Y:"),
+                      field("Width:"), field("Height:")};
+    if (place.w <= 0 || place.h <= 0) return std::nullopt;
+    return place;
+  }
+
+  // The window's pixels once two screenshots a moment apart agree.
+  std::optional<RgbImage> settled_pixels(const Place& place) const {
+    std::optional<RgbImage> previous;
+    for (int tries = 0; tries < 20; ++tries) {
+      std::this_thread::sleep_for(200ms);
+      const fs::path shot = path("screen.png");
+      fs::remove(shot);
+      if (run({"import", "-window", "root", "PNG24:" + shot.string()}, x_env(),
+              path("import.log")) != 0) {
+        continue;
+      }
+      const std::optional<RgbImage> root = read_png(shot);
+      if (!root || place.x < 0 || place.y < 0 || place.x + place.w > root->width ||
+          place.y + place.h > root->height) {
+        continue;
+      }
+      RgbImage shown = root->crop(place.x, place.y, place.w, place.h);
+      if (previous && previous->rgb == shown.rgb) return shown;
+      previous = std::move(shown);
+    }
+    return std::nullopt;
+  }
+
+  bool press(const std::string& key) const {
+    return run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "Palette Knight",
+                "windowfocus", "--sync", "key", key},
+               x_env(), path("xdotool.log"), 15000ms) == 0;
+  }
+
+  bool start_window_manager() {
+    window_manager_ =
+        std::make_unique<Child>(std::vector<std::string>{"evilwm"}, x_env(), path("evilwm.log"));
+    const Clock::time_point deadline = Clock::now() + 10s;
+    while (Clock::now() < deadline) {
+      if (run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, x_env(), path("xprop.txt"), 5000ms) ==
+              0 &&
+          read_text(path("xprop.txt")).find("window id") != std::string::npos) {
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<XvfbServer> server_;
+  std::unique_ptr<Child> window_manager_;
+  std::string binary_;
+  std::string data_;
+};
+
+TEST_F(DesktopFitXvfb, TheFirstWindowFitsAndFullScreenIsLaidOutForTheRealSize) {
+  const std::optional<RgbImage> title = headless_title(binary_, data_, folder_.path());
+  ASSERT_TRUE(title) << read_text(path("headless.log"));
+  struct Case {
+    const char* screen;
+    PixelSize screen_size;
+    bool window_manager;
+    std::vector<std::string> args;
+    PixelSize window;
+  };
+  const Case cases[] = {
+      // No scale asked for: the largest that fits with room for a frame.
+      {"1024x768", {1024, 768}, false, {}, {960, 720}},
+      // Asked for more than the screen holds: the largest that fits the screen.
+      {"1366x768", {1366, 768}, true, {"--scale", "5"}, {960, 720}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + (c.window_manager ? " with evilwm" : " bare"));
+    window_manager_.reset();
+    server_ = std::make_unique<XvfbServer>(folder_.path(), c.screen);
+    ASSERT_TRUE(server_->answers()) << read_text(path("xvfb.log"));
+    if (c.window_manager) {
+      ASSERT_TRUE(start_window_manager()) << read_text(path("evilwm.log"));
+    }
+    fs::remove_all(path("config"));
+    std::vector<std::string> args = {binary_, "--data", data_};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Child game(args, x_env(), path("game.log"));
+    ASSERT_TRUE(game.started());
+
+    const std::optional<Place> first = window_of_size(c.window.w, c.window.h);
+    ASSERT_TRUE(first) << read_text(path("xwininfo.txt")) << read_text(path("game.log"));
+    EXPECT_GE(first->x, 0);
+    EXPECT_GE(first->y, 0);
+    EXPECT_LE(first->x + first->w, c.screen_size.w);
+    EXPECT_LE(first->y + first->h, c.screen_size.h);
+    const std::optional<RgbImage> windowed = settled_pixels(*first);
+    ASSERT_TRUE(windowed);
+    EXPECT_TRUE(windowed->rgb == expected_window(*title, c.window).rgb) << "windowed";
+
+    ASSERT_TRUE(press("F11")) << read_text(path("xdotool.log"));
+    const std::optional<Place> full = window_of_size(c.screen_size.w, c.screen_size.h);
+    ASSERT_TRUE(full) << read_text(path("xwininfo.txt"));
+    EXPECT_EQ(full->x, 0);
+    EXPECT_EQ(full->y, 0);
+    const std::optional<RgbImage> full_pixels = settled_pixels(*full);
+    ASSERT_TRUE(full_pixels);
+    EXPECT_TRUE(full_pixels->rgb == expected_window(*title, c.screen_size).rgb) << "full screen";
+
+    // Back: the window's own size again, the picture not paused.
+    ASSERT_TRUE(press("F11")) << read_text(path("xdotool.log"));
+    const std::optional<Place> back = window_of_size(c.window.w, c.window.h);
+    ASSERT_TRUE(back) << read_text(path("xwininfo.txt"));
+    const std::optional<RgbImage> back_pixels = settled_pixels(*back);
+    ASSERT_TRUE(back_pixels);
+    EXPECT_TRUE(back_pixels->rgb == expected_window(*title, c.window).rgb) << "back";
+    game.terminate();
+    EXPECT_EQ(game.wait_for(10000ms), 143) << read_text(path("game.log"));
+  }
+}
+
+}  // namespace
