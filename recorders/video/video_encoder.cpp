@@ -253,6 +253,10 @@ void VideoEncoder::open_file() {
     av_free(buffer);
     throw std::bad_alloc();
   }
+  // The opus encoder's first packet starts before 0, by its delay; Matroska takes that as the
+  // track's codec delay. Moving every stream's times past 0 instead would show each picture
+  // that much late.
+  container_->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
   const int written = avformat_write_header(container_, nullptr);
   if (written < 0) {
     const std::string why = sink_.error != 0 ? std::strerror(sink_.error) : av_error_text(written);
