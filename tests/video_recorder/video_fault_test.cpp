@@ -1,0 +1,126 @@
+// --video's faults: names and options refused before anything runs, a full disk partway, and a
+// temporary name already taken by a link; none leaves a cut-off file under the name or writes
+// through what was there.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "decoded_video.h"
+#include "support/platform_test_support.h"
+#include "video_fixture.h"
+
+namespace video_test {
+namespace {
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct RefusedCase {
+  const char* what;
+  std::vector<std::string> args;  // "@" stands for the scratch folder
+  const char* said;
+};
+
+TEST(VideoFaults, RefusedBeforeTheRunWithStatus2AndNothingWritten) {
+  const RefusedCase cases[] = {
+      {"an unknown ending",
+       {"--video", "@/run.avi"},
+       "run.avi: not a video name; it ends in .mp4, .webm, .gif or .mkv"},
+      {"no ending", {"--video", "@/run"}, "not a video name"},
+      {"a folder that does not exist",
+       {"--video", "@/none/run.mp4"},
+       "none/run.mp4: cannot write (No such file or directory)"},
+      {"a scale with no video", {"--video-scale", "2"}, "--video-scale needs --video"},
+      {"a scale too large",
+       {"--video", "@/run.gif", "--video-scale", "9"},
+       "--video-scale 9: not a whole number from 1 to 8"},
+      {"the WAV's file",
+       {"--video", "@/run.mkv", "--wav", "@/run.mkv"},
+       "--wav and --video name the same file"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    vpc::testing::ScratchFolder folder;
+    std::vector<std::string> args = {"--headless"};
+    for (std::string arg : c.args) {
+      if (arg[0] == '@') arg = folder.path().string() + arg.substr(1);
+      args.push_back(arg);
+    }
+    testing::internal::CaptureStderr();
+    const int status = vpc::testing::run_command_line(args, pictures_and_a_tone);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(names_in(folder.path()).empty());
+  }
+}
+
+// Runs the fixture in a child whose files may grow to `file_bytes`; returns its status and
+// what it said.
+std::pair<int, std::string> run_with_file_limit(const std::vector<std::string>& args,
+                                                rlim_t file_bytes) {
+  int ends[2];
+  if (::pipe(ends) != 0) return {-1, "no pipe"};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ends[0]);
+    ::dup2(ends[1], 2);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{file_bytes, file_bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(vpc::testing::run_command_line(args, pictures_and_a_tone));
+  }
+  ::close(ends[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<size_t>(n));
+  ::close(ends[0]);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, said};
+}
+
+TEST(VideoFaults, AFullDiskEndsTheRunWithStatus5AndLeavesTheOldFileAsItWas) {
+  for (const char* name : {"run.mp4", "run.webm", "run.gif", "run.mkv"}) {
+    SCOPED_TRACE(name);
+    vpc::testing::ScratchFolder folder;
+    const auto video = folder / name;
+    vpc::testing::write_file(video, "an older file");
+    const auto [status, said] =
+        run_with_file_limit({"--headless", "--video", video.string()}, 4096);
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(said, "palette-knight: " + video.string() + ": cannot write (File too large)\n");
+    EXPECT_EQ(vpc::testing::read_file(video), "an older file");
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{name});
+  }
+}
+
+TEST(VideoFaults, ATemporaryNameTakenByALinkIsPassedOverNotWrittenThrough) {
+  vpc::testing::ScratchFolder folder;
+  const auto video = folder / "run.mp4";
+  const auto victim = folder / "victim";
+  vpc::testing::write_file(victim, "kept");
+  std::filesystem::create_symlink(victim, folder / "run.mp4.part");
+  EXPECT_EQ(vpc::testing::run_command_line({"--headless", "--video", video.string()},
+                                           pictures_and_a_tone),
+            0);
+  EXPECT_EQ(vpc::testing::read_file(victim), "kept");
+  EXPECT_EQ(names_in(folder.path()),
+            (std::vector<std::string>{"run.mp4", "run.mp4.part", "victim"}));
+  EXPECT_GT(decode_video(video, false).pictures.size(), 10u);
+}
+
+}  // namespace
+}  // namespace video_test

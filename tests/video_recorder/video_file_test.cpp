@@ -1,0 +1,183 @@
+// --video read back: the lossless file's pictures are the capture's and its sound the WAV's,
+// the GIF's frames are the capture's with delays that add up to the run, and the lossy files
+// have the run's length, its pictures, a 4:3 display and the tone where the program played it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "decoded_video.h"
+#include "machine/screen.h"
+#include "sound/speaker_renderer.h"
+#include "support/platform_test_support.h"
+#include "video_fixture.h"
+
+namespace video_test {
+namespace {
+
+// One run of the fixture with --video, --capture and --wav at once.
+struct RecordedRun {
+  explicit RecordedRun(const std::string& video_name, int scale = 1) : video(folder / video_name) {
+    std::vector<std::string> args = {"--headless",
+                                     "--video",
+                                     video.string(),
+                                     "--capture",
+                                     (folder / "capture").string(),
+                                     "--wav",
+                                     (folder / "run.wav").string()};
+    if (scale != 1) {
+      args.push_back("--video-scale");
+      args.push_back(std::to_string(scale));
+    }
+    status = vpc::testing::run_command_line(args, pictures_and_a_tone);
+    captures = read_capture(folder / "capture");
+    wav = read_wav_samples(folder / "run.wav");
+    end_seconds = static_cast<double>(wav.size()) / vpc::kSampleRate;
+  }
+
+  vpc::testing::ScratchFolder folder;
+  std::filesystem::path video;
+  int status = -1;
+  std::vector<CapturedPicture> captures;
+  std::vector<int16_t> wav;
+  double end_seconds = 0;
+};
+
+// The picture at scale 1 taken from a scaled one: every scale-th pixel of every scale-th row.
+std::vector<uint8_t> unscaled(const std::vector<uint8_t>& rgb, int scale) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const size_t at = (static_cast<size_t>(y * scale) * kScreenWidth * scale + x * scale) * 3;
+      out.insert(out.end(), rgb.begin() + static_cast<long>(at),
+                 rgb.begin() + static_cast<long>(at) + 3);
+    }
+  }
+  return out;
+}
+
+// Whether every scale x scale block of the picture is one colour.
+bool blocks_are_whole(const std::vector<uint8_t>& rgb, int scale) {
+  const int width = kScreenWidth * scale;
+  for (int y = 0; y < kScreenHeight * scale; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+      const size_t corner = (static_cast<size_t>(y - y % scale) * width + (x - x % scale)) * 3;
+      for (int c = 0; c < 3; ++c) {
+        if (rgb[at + c] != rgb[corner + c]) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Whether the picture is shown at the capture's refresh: the capture names it by the whole ms
+// it falls in, a container may round it to the nearest ms.
+testing::AssertionResult shown_at_refresh(const DecodedPicture& picture,
+                                          const CapturedPicture& capture) {
+  const double ms = picture.seconds * 1000;
+  if (ms >= static_cast<double>(capture.ms) - 0.5 - 1e-6 &&
+      ms <= static_cast<double>(capture.ms) + 1.5 + 1e-6)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "shown at " << ms << " ms, captured at " << capture.ms;
+}
+
+// The root mean square of the sound from `from` to `to` seconds.
+double loudness(const DecodedVideo& video, double from, double to) {
+  const auto first = static_cast<size_t>(from * video.sample_rate);
+  const auto last = std::min(video.samples.size(), static_cast<size_t>(to * video.sample_rate));
+  double sum = 0;
+  for (size_t i = first; i < last; ++i) sum += double{video.samples[i]} * video.samples[i];
+  return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0;
+}
+
+TEST(LosslessVideo, PicturesAreTheCapturesAtTheirRefreshesAndSoundIsTheWavSampleForSample) {
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const RecordedRun run("run.mkv", scale);
+    ASSERT_EQ(run.status, 0);
+    const DecodedVideo video = decode_video(run.video, true);
+    EXPECT_EQ(video.video_codec, "ffv1");
+    EXPECT_EQ(video.width, kScreenWidth * scale);
+    EXPECT_EQ(video.height, kScreenHeight * scale);
+    EXPECT_DOUBLE_EQ(video.sample_aspect, 5.0 / 6.0);
+    ASSERT_GT(run.captures.size(), 10u);
+    ASSERT_EQ(video.pictures.size(), run.captures.size());
+    for (size_t i = 0; i < video.pictures.size(); ++i) {
+      SCOPED_TRACE("picture " + std::to_string(i));
+      EXPECT_TRUE(shown_at_refresh(video.pictures[i], run.captures[i]));
+      ASSERT_TRUE(blocks_are_whole(video.pictures[i].rgb, scale));
+      EXPECT_TRUE(unscaled(video.pictures[i].rgb, scale) == run.captures[i].rgb);
+    }
+    // The last picture is held to the run's end.
+    EXPECT_NEAR(video.duration_seconds, run.end_seconds, 0.0015);
+    EXPECT_EQ(video.audio_codec, "flac");
+    EXPECT_EQ(video.sample_rate, vpc::kSampleRate);
+    EXPECT_TRUE(video.samples_16bit == run.wav)
+        << video.samples_16bit.size() << " samples against the WAV's " << run.wav.size();
+  }
+}
+
+TEST(GifVideo, FramesAreTheCapturesAndTheirDelaysAddUpToTheRun) {
+  const RecordedRun run("run.gif");
+  ASSERT_EQ(run.status, 0);
+  const DecodedVideo video = decode_video(run.video, true);
+  EXPECT_EQ(video.video_codec, "gif");
+  EXPECT_EQ(video.audio_codec, "");
+  ASSERT_EQ(video.pictures.size(), run.captures.size());
+  double shown = 0;
+  for (size_t i = 0; i < video.pictures.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    EXPECT_TRUE(video.pictures[i].rgb == run.captures[i].rgb);
+    // Each frame's start is its refresh rounded to a centisecond.
+    EXPECT_NEAR(video.pictures[i].seconds,
+                static_cast<double>(run.captures[i].ms - run.captures[0].ms) / 1000, 0.0061);
+    shown += video.pictures[i].duration_seconds;
+  }
+  EXPECT_NEAR(shown, run.end_seconds - static_cast<double>(run.captures[0].ms) / 1000, 0.01);
+}
+
+struct LossyCase {
+  const char* name;
+  int scale;
+  const char* video_codec;
+  const char* audio_codec;
+  double display_aspect_tolerance;  // WebM keeps a display size in whole pixels
+};
+
+class LossyVideo : public testing::TestWithParam<LossyCase> {};
+
+TEST_P(LossyVideo, HasTheRunsLengthPicturesDisplayAndTone) {
+  const LossyCase& c = GetParam();
+  const RecordedRun run(c.name, c.scale);
+  ASSERT_EQ(run.status, 0);
+  const DecodedVideo video = decode_video(run.video, false);
+  EXPECT_EQ(video.video_codec, c.video_codec);
+  EXPECT_EQ(video.width, kScreenWidth * c.scale);
+  EXPECT_EQ(video.height, kScreenHeight * c.scale);
+  EXPECT_NEAR(video.display_aspect, 4.0 / 3.0, c.display_aspect_tolerance);
+  EXPECT_NEAR(video.duration_seconds, run.end_seconds, 0.025);
+  ASSERT_EQ(video.pictures.size(), run.captures.size());
+  for (size_t i = 0; i < video.pictures.size(); ++i)
+    EXPECT_TRUE(shown_at_refresh(video.pictures[i], run.captures[i])) << "picture " << i;
+  EXPECT_EQ(video.audio_codec, c.audio_codec);
+  EXPECT_EQ(video.sample_rate, vpc::kSampleRate);
+  EXPECT_NEAR(static_cast<double>(video.samples.size()) / vpc::kSampleRate, run.end_seconds, 0.025);
+  // Loud while the tone plays (a full-scale square wave), quiet before and after it.
+  EXPECT_GT(loudness(video, kToneStartSeconds + 0.03, kToneEndSeconds - 0.03), 0.1);
+  EXPECT_LT(loudness(video, 0.0, kToneStartSeconds - 0.03), 0.01);
+  EXPECT_LT(loudness(video, kToneEndSeconds + 0.05, run.end_seconds - 0.05), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, LossyVideo,
+                         testing::Values(LossyCase{"run.mp4", 1, "h264", "aac", 1e-9},
+                                         LossyCase{"run.webm", 1, "vp9", "opus", 0.005},
+                                         LossyCase{"big.mp4", 3, "h264", "aac", 1e-9}),
+                         [](const testing::TestParamInfo<LossyCase>& info) {
+                           std::string name = info.param.name;
+                           return name.replace(name.find('.'), 1, "_");
+                         });
+
+}  // namespace
+}  // namespace video_test
