@@ -26,7 +26,13 @@ const std::array<VideoFormat, 4>& formats() {
        "libopus",
        {{"deadline", "realtime"}, {"cpu-used", "8"}, {"row-mt", "1"}, {"crf", "24"}, {"b", "0"}}},
       {".gif", "gif", "gif", PictureKind::kIndexed, nullptr, {}},
-      {".mkv", "matroska", "ffv1", PictureKind::kRgb, "flac", {{"slices", "4"}}},
+      // H.264's lossless RGB (quantiser 0): a fifth of FFV1's size, in less time.
+      {".mkv",
+       "matroska",
+       "libx264rgb",
+       PictureKind::kRgb,
+       "flac",
+       {{"preset", "ultrafast"}, {"qp", "0"}}},
   }};
   return table;
 }
