@@ -1,6 +1,6 @@
 // The video recorder as an observer of the run: the refreshes whose picture is new (as the
 // capture has them) and the speaker rendered up to each refresh, so that the container gets the
-// sound and the pictures side by side.
+// sound and the pictures side by side; both handed to the encoder's own thread.
 #include "recorders/video_writer.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "sound/speaker_renderer.h"
 #include "video_encoder.h"
 #include "video_formats.h"
+#include "video_worker.h"
 
 namespace vpc {
 namespace {
@@ -19,7 +20,8 @@ namespace {
 class VideoWriter final : public MachineObserver {
  public:
   VideoWriter(const std::filesystem::path& path, const VideoFormat& format, int scale)
-      : encoder_(path, format, scale) {}
+      : worker_(std::make_unique<VideoEncoder>(path, format, scale)),
+        has_sound_(format.audio_codec != nullptr) {}
 
   void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
     render(t);
@@ -36,27 +38,27 @@ class VideoWriter final : public MachineObserver {
     std::copy(display.pixels.begin(), display.pixels.end(), pixels_.begin());
     std::copy(display.dac.begin(), display.dac.end(), dac_.begin());
     shown_ = true;
-    encoder_.add_picture(t, pixels_, dac_);
+    worker_.add_picture(t, pixels_, dac_);
   }
 
   void on_end(Ticks t) override {
     render(t);
-    encoder_.finish(t);
+    worker_.finish(t);
   }
 
  private:
   void render(Ticks until) {
-    if (!encoder_.has_sound() || until <= rendered_) return;
+    if (!has_sound_ || until <= rendered_) return;
     rendered_ = until;
-    samples_.clear();
-    renderer_.render_until(until, samples_);
-    encoder_.add_sound(samples_);
+    std::vector<int16_t> samples;
+    renderer_.render_until(until, samples);
+    if (!samples.empty()) worker_.add_sound(std::move(samples));
   }
 
-  VideoEncoder encoder_;
+  VideoWorker worker_;
+  bool has_sound_;
   SpeakerRenderer renderer_;
   Ticks rendered_ = 0;
-  std::vector<int16_t> samples_;
   bool shown_ = false;
   std::array<uint8_t, kVideoMemoryBytes> pixels_{};
   std::array<uint8_t, kDacBytes> dac_{};
