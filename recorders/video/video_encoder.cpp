@@ -165,6 +165,7 @@ void VideoEncoder::open_video(const VideoFormat& format, int scale) {
   video_->time_base = kVideoTimeBase;
   video_->framerate = AVRational{70, 1};
   video_->sample_aspect_ratio = kPixelAspect;
+  video_->thread_count = 0;  // as many as the encoder finds cores for
   switch (pictures_) {
     case PictureKind::kIndexed:
       video_->pix_fmt = AV_PIX_FMT_PAL8;
@@ -268,21 +269,23 @@ void VideoEncoder::open_file() {
 void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryBytes> pixels,
                                std::span<const uint8_t, kDacBytes> dac) {
   if (failed_ || finished_) return;
+  std::array<uint32_t, kDacColours> colours;
   for (int i = 0; i < kDacColours; ++i) {
-    palette_[i] = 0xFF000000u | uint32_t{dac_to_8bit(dac[3 * i])} << 16 |
-                  uint32_t{dac_to_8bit(dac[3 * i + 1])} << 8 | dac_to_8bit(dac[3 * i + 2]);
+    colours[i] = 0xFF000000u | uint32_t{dac_to_8bit(dac[3 * i])} << 16 |
+                 uint32_t{dac_to_8bit(dac[3 * i + 1])} << 8 | dac_to_8bit(dac[3 * i + 2]);
   }
+  if (colours != dac_colours_) {
+    dac_colours_ = colours;
+    palette_.assign(colours.begin(), colours.end());
+    for (int i = 0; i < kDacColours; ++i) index_map_[i] = static_cast<uint8_t>(i);
+    if (pictures_ == PictureKind::kIndexed) give_each_gif_colour_one_entry();
+  }
+  scale_indices(pixels);
   const int width = video_->width;
-  for (int y = 0; y < video_->height; ++y) {
-    const uint8_t* from = &pixels[static_cast<size_t>(y / scale_) * kScreenWidth];
-    uint8_t* to = &scaled_[static_cast<size_t>(y) * width];
-    for (int x = 0; x < width; ++x) to[x] = from[x / scale_];
-  }
   // The encoder may still hold the last picture's buffer.
   if (av_frame_make_writable(picture_) < 0) fail(AVERROR(ENOMEM));
   switch (pictures_) {
     case PictureKind::kIndexed:
-      give_each_gif_colour_one_entry();
       keep_gif_pictures_whole_on_new_palette();
       for (int y = 0; y < video_->height; ++y) {
         std::memcpy(picture_->data[0] + static_cast<ptrdiff_t>(y) * picture_->linesize[0],
@@ -319,21 +322,35 @@ void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryByt
 // when it writes a palette. So each colour is drawn with its first entry, and the entries left
 // over get colours of their own that no pixel uses.
 void VideoEncoder::give_each_gif_colour_one_entry() {
-  std::array<uint8_t, kDacColours> first_with_colour{};
   std::vector<uint32_t> colours(palette_.begin(), palette_.end());
   std::sort(colours.begin(), colours.end());
   uint32_t unused = 0xFF000000u;
   for (int i = 0; i < kDacColours; ++i) {
-    first_with_colour[i] = static_cast<uint8_t>(i);
     for (int j = 0; j < i; ++j) {
       if (palette_[j] != palette_[i]) continue;
-      first_with_colour[i] = static_cast<uint8_t>(j);
+      index_map_[i] = static_cast<uint8_t>(j);
       while (std::binary_search(colours.begin(), colours.end(), unused)) ++unused;
       break;
     }
-    if (first_with_colour[i] != i) palette_[i] = unused++;
   }
-  for (uint8_t& index : scaled_) index = first_with_colour[index];
+  for (int i = 0; i < kDacColours; ++i) {
+    if (index_map_[i] != i) palette_[i] = unused++;
+  }
+}
+
+// The picture's indices through index_map_, each pixel repeated scale_ times across and down.
+void VideoEncoder::scale_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels) {
+  const auto width = static_cast<size_t>(video_->width);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint8_t* from = &pixels[static_cast<size_t>(y) * kScreenWidth];
+    uint8_t* row = &scaled_[static_cast<size_t>(y) * scale_ * width];
+    uint8_t* to = row;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const uint8_t index = index_map_[from[x]];
+      for (int k = 0; k < scale_; ++k) *to++ = index;
+    }
+    for (int k = 1; k < scale_; ++k) std::memcpy(row + k * width, row, width);
+  }
 }
 
 // libavcodec's GIF encoder writes only what changed since the last picture, judging by the

@@ -2,6 +2,7 @@
 // each picture held until the next one (its duration the emulated time between them), the file
 // made under a temporary name beside the path and renamed over it only when complete.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -60,6 +61,7 @@ class VideoEncoder {
   void open_audio(const VideoFormat& format);
   void open_file();
   void give_each_gif_colour_one_entry();
+  void scale_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels);
   void keep_gif_pictures_whole_on_new_palette();
   void encode_sound_frame(size_t first, size_t count);
   void send(AVCodecContext* codec, const AVFrame* frame);
@@ -81,10 +83,12 @@ class VideoEncoder {
   AVFrame* sound_ = nullptr;
   AVPacket* packet_ = nullptr;
   SwsContext* to_yuv_ = nullptr;
-  std::vector<uint8_t> scaled_;         // the indices at the file's size
-  std::vector<uint32_t> palette_;       // the DAC as 8-bit ARGB
-  std::vector<uint32_t> gif_palette_;   // the last GIF picture's
-  std::vector<int16_t> sound_waiting_;  // samples short of a whole audio frame
+  std::vector<uint8_t> scaled_;                      // the indices at the file's size
+  std::array<uint32_t, kDacColours> dac_colours_{};  // the last picture's DAC as 8-bit ARGB
+  std::vector<uint32_t> palette_;                    // the palette the encoder is given
+  std::array<uint8_t, kDacColours> index_map_{};     // from the DAC's indices to palette_'s
+  std::vector<uint32_t> gif_palette_;                // the last GIF picture's
+  std::vector<int16_t> sound_waiting_;               // samples short of a whole audio frame
   int sound_frame_samples_ = 0;
   int64_t samples_sent_ = 0;
   // Each picture's duration is known once the next one comes: its packets wait till then.
