@@ -9,6 +9,7 @@ constexpr uint16_t kKeyP = 19;
 constexpr uint16_t kEnter = 40;
 constexpr uint16_t kMinus = 45;
 constexpr uint16_t kEqual = 46;
+constexpr uint16_t kF10 = 67;
 constexpr uint16_t kF11 = 68;
 constexpr uint16_t kF12 = 69;
 constexpr uint16_t kPause = 72;
@@ -41,6 +42,8 @@ HostAction host_action(uint16_t usage, bool alt_held, bool remapped) {
     case kMute:
     case kAudioMute:
       return HostAction::mute;
+    case kF10:
+      return HostAction::next_look;
     case kF11:
       return HostAction::fullscreen;
     case kEnter:

@@ -46,6 +46,10 @@ ScreenRequest PlayerControls::act(HostAction action, Machine& machine) {
       return ScreenRequest::toggle_fullscreen;
     case HostAction::screenshot:
       return ScreenRequest::screenshot;
+    case HostAction::next_look:
+      settings_.look = next_look(settings_.look);
+      saver_->save({{"window", "look", look_name(settings_.look)}});
+      return ScreenRequest::change_look;
     case HostAction::none:
       break;
   }

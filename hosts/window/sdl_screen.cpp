@@ -93,7 +93,8 @@ SdlScreen::VideoSubsystem::~VideoSubsystem() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-SdlScreen::SdlScreen(const WindowOptions& options) : aspect_(options.aspect) {
+SdlScreen::SdlScreen(const WindowOptions& options)
+    : aspect_(options.aspect), look_(options.player.look) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const PixelSize size = initial_window_size(fitted_scale(options), options.aspect);
   // High-DPI: the letterbox is laid out in the drawable's own pixels. Hidden until it is full
@@ -183,9 +184,17 @@ void SdlScreen::draw_in_software(const Display& display, const ScreenLayout& lay
   void* locked = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(scaled_.get(), nullptr, &locked, &pitch) != 0) return;
+  auto* pixels = static_cast<uint32_t*>(locked);
+  const int row_pitch = pitch / static_cast<int>(sizeof(uint32_t));
   scaler_.scale(std::span<const uint32_t, kVideoMemoryBytes>(rgb_), size, layout.upscale_x,
-                layout.upscale_y, static_cast<uint32_t*>(locked),
-                pitch / static_cast<int>(sizeof(uint32_t)));
+                layout.upscale_y, pixels, row_pitch);
+  if (layout.scanlines) {
+    for (int y = 0; y < size.h; ++y) {
+      if (!is_scanline(y, layout.upscale_y)) continue;
+      uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * row_pitch;
+      std::transform(row, row + size.w, row, darken_scanline);
+    }
+  }
   SDL_UnlockTexture(scaled_.get());
   SDL_RenderCopy(renderer_.get(), scaled_.get(), nullptr, &target);
 }
@@ -201,6 +210,21 @@ SDL_Texture* SdlScreen::upscaled_texture(PixelSize size) {
     }
   }
   return upscaled_.get();
+}
+
+// The CRT look on a graphics card: black at half cover over each scanline row, as
+// darken_scanline gives it in software to within a level.
+void SdlScreen::draw_scanlines(const ScreenLayout& layout) {
+  if (!layout.scanlines) return;
+  const PixelRect& picture = layout.picture;
+  std::vector<SDL_Rect> rows;
+  for (int y = 0; y < picture.h; ++y) {
+    if (is_scanline(y, layout.upscale_y)) rows.push_back({picture.x, picture.y + y, picture.w, 1});
+  }
+  SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 128);
+  SDL_RenderFillRects(renderer_.get(), rows.data(), static_cast<int>(rows.size()));
+  SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
 }
 
 // Black only where the picture does not reach: the bars above and below, or left and right.
@@ -222,7 +246,7 @@ void SdlScreen::show(const Display& display, bool paused) {
   SDL_Renderer* renderer = renderer_.get();
   PixelSize output{0, 0};
   SDL_GetRendererOutputSize(renderer, &output.w, &output.h);
-  const ScreenLayout layout = screen_layout(output, aspect_, max_texture_size_);
+  const ScreenLayout layout = screen_layout(output, aspect_, max_texture_size_, look_);
   const PixelRect& picture = layout.picture;
   const SDL_Rect target{picture.x, picture.y, picture.w, picture.h};
   fill_bars(output, picture);
@@ -232,6 +256,7 @@ void SdlScreen::show(const Display& display, bool paused) {
       draw_in_software(display, layout, target);
     } else {
       draw_on_card(display, layout, target);
+      draw_scanlines(layout);
     }
     if (paused) draw_pause_banner(renderer, target);
   }

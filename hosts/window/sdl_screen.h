@@ -32,6 +32,8 @@ class SdlScreen {
   // the host's PAUSED over it.
   void show(const Display& display, bool paused = false);
   void toggle_fullscreen();
+  // The look of the pictures shown from now on.
+  void set_look(Look look) { look_ = look; }
   // The display's refresh period, or zero when SDL does not know it.
   std::chrono::nanoseconds display_period() const;
 
@@ -60,8 +62,10 @@ class SdlScreen {
   void draw_in_software(const Display& display, const ScreenLayout& layout, const SDL_Rect& target);
   SDL_Texture* upscaled_texture(PixelSize size);
   void fill_bars(PixelSize output, const PixelRect& picture);
+  void draw_scanlines(const ScreenLayout& layout);
 
   bool aspect_;
+  Look look_;
   VideoSubsystem video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;

@@ -28,6 +28,8 @@ class WindowControls {
   bool holding() const { return player_.holding(); }
   // The sound card's level: the volume, or nothing when muted or paused.
   float output_gain() const { return player_.output_gain(); }
+  // The settings as play has changed them (the look among them).
+  const PlayerSettings& settings() const { return player_.settings(); }
 
  private:
   PlayerControls player_;

@@ -134,6 +134,10 @@ class WindowHost final : public Host {
         screen_->toggle_fullscreen();
         shown_.forget();
         break;
+      case ScreenRequest::change_look:
+        screen_->set_look(controls_.settings().look);
+        shown_.forget();
+        break;
       case ScreenRequest::screenshot:
         save_screenshot(machine.display(), screenshot_folder_,
                         window_copy_size(SDL_GetWindowFromID(event.key.windowID)));
@@ -182,7 +186,8 @@ class WindowHost final : public Host {
     if (!screenshot_window_copy_ || window == nullptr) return std::nullopt;
     PixelSize size{0, 0};
     SDL_GetWindowSizeInPixels(window, &size.w, &size.h);
-    const PixelRect picture = screen_layout(size, aspect_, size.w + size.h).picture;
+    const PixelRect picture =
+        screen_layout(size, aspect_, size.w + size.h, controls_.settings().look).picture;
     return PixelSize{picture.w, picture.h};
   }
 

@@ -1,7 +1,9 @@
-// Letterboxed placement, the two-stage sharp scaling factors and the first window's scale.
+// Letterboxed placement in each look, the whole factors of its nearest stage, and the first
+// window's scale.
 #include "window_layout.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vpc {
 namespace {
@@ -41,7 +43,13 @@ int initial_scale(int asked, PixelSize usable, PixelSize display, bool aspect) {
   return std::max(1, largest_scale_within(room, aspect));
 }
 
-ScreenLayout screen_layout(PixelSize window, bool aspect, int max_texture_size) {
+namespace {
+
+PixelRect centred(PixelSize window, int w, int h) {
+  return {(window.w - w) / 2, (window.h - h) / 2, w, h};
+}
+
+ScreenLayout sharp_layout(PixelSize window, bool aspect, int max_texture_size) {
   const int shape_w = kScreenWidth;
   const int shape_h = shown_height(aspect);
   int w = window.w;
@@ -53,9 +61,49 @@ ScreenLayout screen_layout(PixelSize window, bool aspect, int max_texture_size) 
   } else {
     h = (window.w * shape_h * 2 + shape_w) / (shape_w * 2);
   }
-  const PixelRect picture{(window.w - w) / 2, (window.h - h) / 2, w, h};
-  return {picture, upscale(w, kScreenWidth, max_texture_size),
+  return {centred(window, w, h), upscale(w, kScreenWidth, max_texture_size),
           upscale(h, kScreenHeight, max_texture_size)};
+}
+
+// Whole factors across and down; nothing when not even 1 by 1 fits.
+std::optional<ScreenLayout> pixel_perfect_layout(PixelSize window, bool aspect) {
+  const int most_across = window.w / kScreenWidth;
+  const int most_down = window.h / kScreenHeight;
+  int across = std::min(most_across, most_down);
+  int down = across;
+  // 320x200 at 5 by 6 is 1600x1200, exactly 4:3.
+  const int exact = std::min(most_across / 5, most_down / 6);
+  if (aspect && exact > 0) {
+    across = 5 * exact;
+    down = 6 * exact;
+  } else if (aspect) {
+    down = std::min(most_down, (across * 6 + 2) / 5);
+  }
+  if (across <= 0 || down <= 0) return std::nullopt;
+  return ScreenLayout{centred(window, kScreenWidth * across, kScreenHeight * down), across, down};
+}
+
+// Whole factors down, the shown shape's width for them; nothing when not even 1 fits.
+std::optional<ScreenLayout> crt_layout(PixelSize window, bool aspect, int max_texture_size) {
+  const int shape_h = shown_height(aspect);
+  for (int down = window.h / kScreenHeight; down > 0; --down) {
+    const int h = kScreenHeight * down;
+    // The shown shape's width at this height, to the nearest pixel.
+    const int w = (h * kScreenWidth * 2 + shape_h) / (shape_h * 2);
+    if (w > window.w) continue;
+    return ScreenLayout{centred(window, w, h), upscale(w, kScreenWidth, max_texture_size), down,
+                        down > 1};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ScreenLayout screen_layout(PixelSize window, bool aspect, int max_texture_size, Look look) {
+  std::optional<ScreenLayout> whole;
+  if (look == Look::pixel_perfect) whole = pixel_perfect_layout(window, aspect);
+  if (look == Look::crt) whole = crt_layout(window, aspect, max_texture_size);
+  return whole ? *whole : sharp_layout(window, aspect, max_texture_size);
 }
 
 }  // namespace vpc

@@ -1,8 +1,11 @@
-// Where the 320x200 picture goes in a window of any size: the largest rectangle of the shown
-// shape (4:3 with aspect correction, else 8:5) that fits, centred with black bars, and the
-// integer factors of the sharp nearest-neighbour stage that comes before the smooth final scale.
+// Where the 320x200 picture goes in a window of any size, in each look: the rectangle of the
+// shown shape (4:3 with aspect correction, else 8:5), centred with black bars, and the integer
+// factors of the nearest-neighbour stage that comes before any smooth final scale.
 #pragma once
+#include <cstdint>
+
 #include "machine/screen.h"
+#include "player/settings.h"
 
 namespace vpc {
 
@@ -28,8 +31,21 @@ struct ScreenLayout {
   // size of `picture` (as far as the largest texture allows), then scaled smoothly to it.
   int upscale_x;
   int upscale_y;
+  // The CRT look: each picture row is upscale_y rows high, its lower ones scanlines.
+  bool scanlines = false;
   bool operator==(const ScreenLayout&) const = default;
 };
+
+// Whether row `row` of the picture's rectangle is a scanline, with rows `factor` high: the
+// lower half of each (the smaller half for an odd factor); none at a factor of 1.
+inline bool is_scanline(int row, int factor) {
+  return factor > 1 && row % factor >= (factor + 1) / 2;
+}
+
+// A scanline's colour: each of 0xAARRGGBB's colour bytes halved, the alpha kept.
+inline uint32_t darken_scanline(uint32_t colour) {
+  return (colour & 0xFF000000u) | (colour >> 1 & 0x007F7F7Fu);
+}
 
 // The window size at start: scale times 320x240, or 320x200 without aspect correction.
 PixelSize initial_window_size(int scale, bool aspect);
@@ -45,6 +61,12 @@ inline constexpr PixelSize kFrameAllowance{16, 48};
 inline constexpr int kUnfittedScale = 3;
 int initial_scale(int asked, PixelSize usable, PixelSize display, bool aspect);
 
-ScreenLayout screen_layout(PixelSize window, bool aspect, int max_texture_size);
+// The sharp look: the largest rectangle of the shown shape, any size. Pixel-perfect: whole
+// factors only, 5 across by 6 down (or a multiple) for exact 4:3 where that fits, else the
+// largest equal factors, never more rows than the shape wants; bars around. CRT: the largest
+// whole factor down that fits with its row's width of the shown shape, smooth across. A window
+// too small for one whole multiple shows the sharp look.
+ScreenLayout screen_layout(PixelSize window, bool aspect, int max_texture_size,
+                           Look look = Look::sharp);
 
 }  // namespace vpc

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "machine/machine.h"
@@ -69,6 +70,25 @@ TEST(PlayerControls, ButtonsActAsHostKeysAndTheirChangesAreSaved) {
   EXPECT_EQ(f.saved[0].value, "90");
   EXPECT_EQ(f.saved[1].name, "mute");
   EXPECT_EQ(f.saved[2].name, "fullscreen");
+}
+
+// F10 steps through the looks, sharp first, each one saved by its settings name, and back.
+TEST(PlayerControls, TheLookKeyStepsThroughTheLooksAndSavesEach) {
+  constexpr uint16_t kUsageF10 = 67;
+  Fixture f;
+  EXPECT_EQ(f.controls.settings().look, Look::sharp);
+  std::vector<std::string> saved;
+  for (const Look expected : {Look::pixel_perfect, Look::crt, Look::sharp}) {
+    EXPECT_EQ(f.controls.key_down(kUsageF10, false, f.machine), ScreenRequest::change_look);
+    EXPECT_EQ(f.controls.settings().look, expected);
+    ASSERT_FALSE(f.saved.empty());
+    EXPECT_EQ(f.saved.back().section, "window");
+    EXPECT_EQ(f.saved.back().name, "look");
+    saved.push_back(f.saved.back().value);
+    EXPECT_EQ(look_by_name(saved.back()), expected) << "read back as saved";
+  }
+  EXPECT_EQ(saved, (std::vector<std::string>{"pixel-perfect", "crt", "sharp"}));
+  EXPECT_TRUE(f.queued.bytes.empty()) << "the game never sees the key";
 }
 
 }  // namespace

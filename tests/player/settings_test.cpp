@@ -36,6 +36,7 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
       "aspect = off\n"
       "renderer = Software  ; the old laptop\n"
       "pause_on_focus_loss = no\n"
+      "look = Pixel-Perfect\n"
       "[sound]\n"
       "volume = 35\n"
       "mute = true\n"
@@ -56,6 +57,7 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
   EXPECT_FALSE(s.aspect);
   EXPECT_EQ(s.renderer, "software");
   EXPECT_FALSE(s.pause_on_focus_loss);
+  EXPECT_EQ(s.look, Look::pixel_perfect);
   EXPECT_EQ(s.volume, 35);
   EXPECT_TRUE(s.mute);
   EXPECT_EQ(s.screenshot_folder, "~/shots");
@@ -95,6 +97,7 @@ TEST(SettingsFile, EachFaultyLineGivesOneWarningAndKeepsItsDefault) {
       {"[gamepad]\nturbo = alt\n", faulty_lines({"f.ini:2: unknown gamepad input 'turbo'"})},
       {"[window]\nrenderer = ../../x\n",
        faulty_lines({"f.ini:2: '../../x' is not a value for renderer"})},
+      {"[window]\nlook = blurry\n", faulty_lines({"f.ini:2: 'blurry' is not a value for look"})},
       // Every faulty line is named, each once, in the order of the file; a line with two faults
       // (an unknown key mapped to an unknown key) is named for its first.
       {"[sound]\nvolume = -1\n[window]\nzoom = 1\nno equals\n[keys]\nf13 = jump\n",
@@ -401,6 +404,7 @@ TEST(SettingsFile, TheReadmeExampleReadsCleanly) {
   const SettingsRead read = parse_settings(readme.substr(start + 7, end - start - 7), "README");
   EXPECT_EQ(read.warnings, std::vector<std::string>{});
   EXPECT_EQ(read.settings.renderer, "");
+  EXPECT_EQ(read.settings.look, Look::sharp);
   EXPECT_EQ(*read.settings.keys.pc_key(kUsageZ), kAlt);
   EXPECT_EQ(read.settings.gamepad.key(PadInput::x), std::nullopt);
   EXPECT_EQ(read.settings.screenshot_folder, "~/Pictures/palette-knight");

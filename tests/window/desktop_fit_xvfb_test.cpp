@@ -1,11 +1,14 @@
 // The window on small desktops, with and without a window manager: the first window fits the
 // screen (an asked scale too large for it is made smaller), and full screen and back show the
 // picture laid out for the size the window really has, compared pixel for pixel with the
-// headless capture put through the same layout and sharp scale.
+// headless capture put through the same layout and sharp scale. The looks are compared the
+// same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,14 +28,15 @@ struct Place {
   int x, y, w, h;
 };
 
-// What the window shows at `size`: black bars and the picture scaled as the software path does.
-RgbImage expected_window(const RgbImage& title, PixelSize size) {
+// What the window shows at `size` in `look`: black bars and the picture scaled as the software
+// path does, its scanlines darkened.
+RgbImage expected_window(const RgbImage& title, PixelSize size, vpc::Look look = vpc::Look::sharp) {
   std::array<uint32_t, kVideoMemoryBytes> picture{};
   for (size_t i = 0; i < picture.size(); ++i) {
     picture[i] = 0xFF000000u | uint32_t{title.rgb[3 * i]} << 16 |
                  uint32_t{title.rgb[3 * i + 1]} << 8 | title.rgb[3 * i + 2];
   }
-  const vpc::ScreenLayout layout = vpc::screen_layout(size, true, 8192);
+  const vpc::ScreenLayout layout = vpc::screen_layout(size, true, 8192, look);
   const vpc::PixelRect& rect = layout.picture;
   std::vector<uint32_t> scaled(static_cast<size_t>(rect.w) * rect.h);
   vpc::SharpScaler scaler;
@@ -41,7 +45,10 @@ RgbImage expected_window(const RgbImage& title, PixelSize size) {
   RgbImage image{size.w, size.h, std::vector<uint8_t>(3 * static_cast<size_t>(size.w) * size.h)};
   for (int y = 0; y < rect.h; ++y) {
     for (int x = 0; x < rect.w; ++x) {
-      const uint32_t colour = scaled[static_cast<size_t>(y) * rect.w + x];
+      uint32_t colour = scaled[static_cast<size_t>(y) * rect.w + x];
+      if (layout.scanlines && vpc::is_scanline(y, layout.upscale_y)) {
+        colour = vpc::darken_scanline(colour);
+      }
       uint8_t* out = &image.rgb[3 * (static_cast<size_t>(y + rect.y) * size.w + x + rect.x)];
       out[0] = colour >> 16 & 0xFF;
       out[1] = colour >> 8 & 0xFF;
@@ -210,6 +217,79 @@ TEST_F(DesktopFitXvfb, TheFirstWindowFitsAndFullScreenIsLaidOutForTheRealSize) {
     game.terminate();
     EXPECT_EQ(game.wait_for(10000ms), 143) << read_text(path("game.log"));
   }
+}
+
+// Each look in a 960x720 window against its reference, reached with F10 from the settings'
+// sharp. Pixel-perfect is also checked straight against the game's picture (every pixel of a
+// 3x3 cell is its pixel), on the screen and in the window-size copy F12 writes.
+TEST_F(DesktopFitXvfb, EachLookShowsItsReferenceOnScreenAndInTheWindowCopy) {
+  const std::optional<RgbImage> title = headless_title(binary_, data_, folder_.path());
+  ASSERT_TRUE(title) << read_text(path("headless.log"));
+  server_ = std::make_unique<XvfbServer>(folder_.path(), "1024x768");
+  ASSERT_TRUE(server_->answers()) << read_text(path("xvfb.log"));
+  fs::create_directories(path("config/palette-knight"));
+  const fs::path shots = path("shots");
+  fs::create_directories(shots);
+  std::ofstream(path("config/palette-knight/settings.ini"))
+      << "[window]\nlook = sharp\n[screenshots]\nwindow_size = yes\nfolder = " << shots.string()
+      << "\n";
+  Child game({binary_, "--data", data_, "--scale", "3"}, x_env(), path("game.log"));
+  ASSERT_TRUE(game.started());
+  const std::optional<Place> place = window_of_size(960, 720);
+  ASSERT_TRUE(place) << read_text(path("game.log"));
+
+  const auto each_cell_is_its_pixel = [&](const RgbImage& image, int x0, int y0) {
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 960; ++x) {
+        const uint8_t* shown = &image.rgb[3 * (static_cast<size_t>(y + y0) * image.width + x + x0)];
+        const uint8_t* game_pixel = &title->rgb[3 * (static_cast<size_t>(y / 3) * 320 + x / 3)];
+        if (!std::equal(shown, shown + 3, game_pixel)) return false;
+      }
+    }
+    return true;
+  };
+  const vpc::Look looks[] = {vpc::Look::sharp, vpc::Look::pixel_perfect, vpc::Look::crt};
+  for (const vpc::Look look : looks) {
+    SCOPED_TRACE(vpc::look_name(look));
+    if (look != vpc::Look::sharp) {
+      ASSERT_TRUE(press("F10")) << read_text(path("xdotool.log"));
+    }
+    std::optional<RgbImage> shown;
+    // The key is taken at the next refresh; the picture is drawn again then.
+    for (int tries = 0; tries < 10; ++tries) {
+      shown = settled_pixels(*place);
+      if (shown && shown->rgb == expected_window(*title, {960, 720}, look).rgb) break;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->rgb == expected_window(*title, {960, 720}, look).rgb);
+    if (look == vpc::Look::pixel_perfect) {
+      EXPECT_TRUE(each_cell_is_its_pixel(*shown, 0, 60));
+    }
+  }
+  EXPECT_NE(read_text(path("config/palette-knight/settings.ini")).find("look = crt"),
+            std::string::npos)
+      << "the look changed in play is saved";
+
+  // Back to pixel-perfect (through sharp), then F12: the window-size copy is the picture's
+  // 960x600 rectangle, each cell its pixel.
+  ASSERT_TRUE(press("F10"));
+  ASSERT_TRUE(press("F10"));
+  ASSERT_TRUE(press("F12"));
+  std::optional<RgbImage> copy;
+  for (const Clock::time_point until = Clock::now() + 5s; !copy && Clock::now() < until;) {
+    std::this_thread::sleep_for(100ms);
+    for (const auto& entry : fs::directory_iterator(shots)) {
+      if (entry.path().filename().string().find("window") != std::string::npos) {
+        copy = read_png(entry.path());
+      }
+    }
+  }
+  ASSERT_TRUE(copy) << read_text(path("game.log"));
+  ASSERT_EQ(copy->width, 960);
+  ASSERT_EQ(copy->height, 600);
+  EXPECT_TRUE(each_cell_is_its_pixel(*copy, 0, 0));
+  game.terminate();
+  EXPECT_EQ(game.wait_for(10000ms), 143) << read_text(path("game.log"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the whole factors of the sharp stage before the smooth scale.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "window_layout.h"
 
 namespace vpc {
@@ -50,6 +52,82 @@ INSTANTIATE_TEST_SUITE_P(
         // The sharp stage stays within the largest texture the renderer takes.
         LayoutCase{{4000, 3000}, true, 2048, {{0, 0, 4000, 3000}, 6, 10}},
         LayoutCase{{4000, 3000}, true, 100, {{0, 0, 4000, 3000}, 1, 1}}));
+
+// The pixel-perfect and CRT looks: whole factors (both ways, or down), centred with bars; a
+// window too small for one whole multiple gets the sharp look.
+TEST(LookLayout, WholeFactorsCentredWithBars) {
+  struct Case {
+    const char* what;
+    PixelSize window;
+    bool aspect;
+    Look look;
+    ScreenLayout expected;
+  };
+  const Case cases[] = {
+      {"pixel-perfect, exact 4:3 at 5 by 6",
+       {1600, 1200},
+       true,
+       Look::pixel_perfect,
+       {{0, 0, 1600, 1200}, 5, 6}},
+      {"pixel-perfect, exact 4:3 with bars",
+       {1920, 1200},
+       true,
+       Look::pixel_perfect,
+       {{160, 0, 1600, 1200}, 5, 6}},
+      {"pixel-perfect, no room for 5 by 6",
+       {1920, 1080},
+       true,
+       Look::pixel_perfect,
+       {{160, 40, 1600, 1000}, 5, 5}},
+      {"pixel-perfect, more down than across",
+       {1280, 1024},
+       true,
+       Look::pixel_perfect,
+       {{0, 12, 1280, 1000}, 4, 5}},
+      {"pixel-perfect, the default window",
+       {960, 720},
+       true,
+       Look::pixel_perfect,
+       {{0, 60, 960, 600}, 3, 3}},
+      {"pixel-perfect, square pixels",
+       {960, 600},
+       false,
+       Look::pixel_perfect,
+       {{0, 0, 960, 600}, 3, 3}},
+      {"crt, the default window", {960, 720}, true, Look::crt, {{80, 60, 800, 600}, 3, 3, true}},
+      {"crt, 1280x1024", {1280, 1024}, true, Look::crt, {{106, 112, 1067, 800}, 4, 4, true}},
+      {"crt, square pixels", {960, 600}, false, Look::crt, {{0, 0, 960, 600}, 3, 3, true}},
+      {"crt, one row a row: no scanlines",
+       {320, 200},
+       false,
+       Look::crt,
+       {{0, 0, 320, 200}, 1, 1, false}},
+  };
+  for (const Case& c : cases) {
+    const ScreenLayout got = screen_layout(c.window, c.aspect, 8192, c.look);
+    const PixelRect& p = got.picture;
+    EXPECT_EQ(got, c.expected) << c.what << ": got " << p.x << "," << p.y << " " << p.w << "x"
+                               << p.h << " up " << got.upscale_x << "x" << got.upscale_y;
+  }
+  for (const Look look : {Look::pixel_perfect, Look::crt}) {
+    EXPECT_EQ(screen_layout({300, 150}, true, 8192, look), screen_layout({300, 150}, true, 8192))
+        << look_name(look);
+  }
+}
+
+TEST(LookLayout, ScanlinesAreTheLowerHalfOfEachRowAtHalfLevel) {
+  const auto dark_rows = [](int factor) {
+    std::string rows;
+    for (int y = 0; y < 2 * factor; ++y) rows += is_scanline(y, factor) ? '-' : '#';
+    return rows;
+  };
+  EXPECT_EQ(dark_rows(1), "##");
+  EXPECT_EQ(dark_rows(2), "#-#-");
+  EXPECT_EQ(dark_rows(3), "##-##-");
+  EXPECT_EQ(dark_rows(4), "##--##--");
+  EXPECT_EQ(darken_scanline(0xFFFF8001u), 0xFF7F4000u);
+  EXPECT_EQ(darken_scanline(0xFF000000u), 0xFF000000u);
+}
 
 TEST(InitialWindowSize, IsTheScaleTimesTheShownShape) {
   EXPECT_EQ(initial_window_size(3, true), (PixelSize{960, 720}));

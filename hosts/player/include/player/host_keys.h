@@ -1,7 +1,8 @@
 // The keys the host keeps for itself; the machine never sees them. Pause and P pause (the game
 // reads neither), - and = (and the keypad's - and +) step the volume, M and the keyboard's mute
 // key mute, its volume keys step it too, F11 and Alt+Enter toggle full screen, F12 writes a
-// screenshot. A key the settings remap is the game's, not the host's.
+// screenshot, F10 steps through the window's looks. A key the settings remap is the game's, not
+// the host's.
 #pragma once
 #include <cstdint>
 
@@ -15,6 +16,7 @@ enum class HostAction : uint8_t {
   mute,
   fullscreen,
   screenshot,
+  next_look,
 };
 
 // What a press of the physical key `usage` (a USB HID usage, as SDL's scancodes are) does,

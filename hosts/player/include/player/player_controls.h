@@ -1,8 +1,8 @@
 // The player's controls, whatever the host: keyboard keys (by USB usage) and gamepad inputs as
 // PC keys through the settings' key and gamepad maps, so the machine and a recording see only
 // PC keys; the host's own keys; the keyboard's typematic repeat; the pause (by key or by a lost
-// focus) and the volume. Settings changed in play (volume, mute, full screen) go to the host's
-// settings saver.
+// focus) and the volume. Settings changed in play (volume, mute, full screen, the look) go to
+// the host's settings saver.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,7 @@
 namespace vpc {
 
 // What a host key asks of the screen.
-enum class ScreenRequest { none, toggle_fullscreen, screenshot };
+enum class ScreenRequest { none, toggle_fullscreen, screenshot, change_look };
 
 class PlayerControls {
  public:

@@ -4,6 +4,7 @@
 // unknown name, a value out of range, a line that is no setting) is ignored, keeping that
 // setting's default, and gives one warning naming the file and the line; the game always starts.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,17 @@
 
 namespace vpc {
 
+// How the picture is put into the window: the sharp scale (whole multiples without smoothing,
+// then a smooth step to the window), whole multiples only (bars where they do not fill it),
+// or whole rows with a CRT's scanlines.
+enum class Look : uint8_t { sharp, pixel_perfect, crt };
+
+// The look's name in the settings ("sharp", "pixel-perfect", "crt"), and the look of a name.
+const char* look_name(Look look);
+std::optional<Look> look_by_name(std::string_view name);
+// The looks in turn, as the host's key steps through them.
+Look next_look(Look look);
+
 struct PlayerSettings {
   // [window]
   // Window size as a multiple of 320x240 (320x200 without aspect), 1 to 16; 0: the largest that
@@ -25,6 +37,7 @@ struct PlayerSettings {
   bool aspect = true;
   std::string renderer;  // an SDL render driver ("opengl", "software"...); empty: SDL's choice
   bool pause_on_focus_loss = true;
+  Look look = Look::sharp;
   // [sound]
   int volume = 100;  // percent of the original level, 0 to 100
   bool mute = false;
