@@ -28,6 +28,7 @@
 #include "recorders/trace.h"
 #include "recorders/video_writer.h"
 #include "recorders/wav_writer.h"
+#include "render_progress.h"
 #include "stop_signals.h"
 #include "window_loader.h"
 
@@ -306,6 +307,13 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
     }
   } catch (const vpc::MachineStop& stop) {
     return report_fault(stop.message, vpc::ExitStatus::kBadCommandLine);
+  }
+
+  // A headless video shows its progress on a terminal; the line is wiped before the writers
+  // finish, so that what they say stands on a line of its own.
+  if (o.headless && !o.video.empty()) {
+    if (auto progress = vpc::make_render_progress(2, until))
+      writers.insert(writers.begin(), std::move(progress));
   }
 
   vpc::Machine machine(data_folder, host.get());
