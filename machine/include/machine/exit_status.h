@@ -11,7 +11,7 @@ enum class ExitStatus : int {
   kBadCommandLine = 2,  // a bad option or keyboard script, an output file that cannot be opened
   kUntilReached = 3,    // --until
   kScriptUsedUp = 4,    // headless: the game waits for a key and the script has none left
-  kWriteFailed = 5,     // a write to an output file (trace, recording, capture, WAV) failed
+  kWriteFailed = 5,     // a write to an output file (trace, recording, capture, WAV, video) failed
   kSignalled = 128,     // plus the number of the signal that stopped the run (SIGINT: 130)
   kQuit = 255,          // Esc, or the window closed
 };
