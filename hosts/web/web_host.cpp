@@ -1,49 +1,93 @@
 // The web host. Keys are stamped with the emulated time at which the machine takes them: at a
 // refresh, that refresh's time; while the game waits for a key, the time the wait has reached,
-// before the clock moves on. So a recording replays headless to the same events.
+// before the clock moves on. So a recording replays headless to the same events. A pause and a
+// rest both stop the clock where it is, and play goes on from there, the page's clock taken
+// afresh, as in the window.
 #include "web_host.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "keys/pc_keys.h"
-#include "keys/typematic.h"
 #include "machine/screen.h"
+#include "player/gamepad_map.h"
+#include "player/output_gain.h"
+#include "player/player_controls.h"
+#include "player/shown_picture.h"
+#include "player/wall_clock_pacer.h"
 #include "sound/speaker_renderer.h"
+#include "web_inbox.h"
 #include "web_keys.h"
-#include "web_pacer.h"
 #include "web_page.h"
 
 namespace vpc {
 namespace {
 
+// Settings changed in play go to the browser's storage.
+class StorageSaver final : public SettingsSaver {
+ public:
+  void save(const std::vector<SettingValue>& values) override {
+    for (const SettingValue& value : values) {
+      page::save_setting(value.section, value.name, value.value);
+    }
+  }
+};
+
+constexpr size_t kPads = 4;  // gamepads the page hands over
+
 class WebHost final : public Host {
  public:
-  WebHost() = default;
+  explicit WebHost(PlayerSettings settings)
+      : controls_(std::move(settings), std::make_unique<StorageSaver>()),
+        gain_(controls_.output_gain()) {
+    show_controls();
+  }
 
   void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
     renderer_.port_write(t, port, value);
+    if (port == 0x61) speaker_on_ = (value & 3) == 3;
   }
 
   void refresh(Machine& machine, Ticks t) override {
-    const PaceStep step = pacer_.step(t, page::now_ms());
-    // Waiting is the page's only chance to draw, play and deliver key events.
-    if (step.sleep_ms > 0) page::sleep_ms(step.sleep_ms);
-    if (step.present) present(machine.display(), t / kRefreshTicks);
+    const Clock::time_point due = pacer_.due(t, Clock::now());
+    const auto early = due - Clock::now();
+    // Waiting is the page's only chance to draw, play and deliver inputs.
+    if (early.count() > 0) {
+      page::sleep_ms(std::chrono::duration<double, std::milli>(early).count());
+    }
+    if (!waiting_for_key_) {
+      game_waits_for_key_ = false;
+      take_inputs(machine);
+      if (controls_.paused()) hold_while_paused(machine);
+    }
+    present(machine.display(), t / kRefreshTicks);
     samples_.clear();
     renderer_.render_until(t, samples_);
-    page::play(samples_);
-    if (!waiting_for_key_) take_keys(machine);
+    chunk_silent_ = std::all_of(samples_.begin(), samples_.end(), [](int16_t s) { return s == 0; });
+    unscaled_ = samples_;
+    gain_.set_target(controls_.output_gain());
+    gain_.apply(samples_);
+    page::play(samples_, unscaled_);
   }
 
-  // The game waits for a key and none is queued: keys that came in are taken now, at the time
-  // the wait has reached; else the clock runs on to the next refresh, whose pacing yields to the
-  // page. Keys are not taken inside that advance, which would deliver them and run on past
-  // their stamp before the wait could end.
+  // The game waits for a key and none is queued: inputs that came in are taken now, at the time
+  // the wait has reached; else, with nothing to show or sound, the page rests until an input
+  // comes; else the clock runs on to the next refresh, whose pacing yields to the page. Keys
+  // are not taken inside that advance, which would deliver them and run on past their stamp
+  // before the wait could end.
   void idle(Machine& machine) override {
-    take_keys(machine);
+    game_waits_for_key_ = true;
+    take_inputs(machine);
+    if (controls_.paused()) hold_while_paused(machine);
     if (machine.queued_keys() > 0) return;
+    if (may_rest(machine)) {
+      page::rest();
+      pacer_.restart();
+      return;
+    }
     const Ticks now = machine.now();
     waiting_for_key_ = true;
     try {
@@ -56,40 +100,101 @@ class WebHost final : public Host {
   }
 
  private:
-  void take_keys(Machine& machine) {
-    const Ticks now = machine.now();
-    for (const PageKeyEvent& event : inbox_.take()) {
-      send(machine, key_bytes(event.key, event.down));
-      if (event.down) {
-        typematic_.press(event.key, now);
-      } else {
-        typematic_.release(event.key);
+  using Clock = WallClockPacer::Clock;
+
+  // Nothing can change until an input comes: the picture is the one shown, the speaker is
+  // silent and no key is held that repeats.
+  bool may_rest(Machine& machine) const {
+    return inbox_.empty() && !controls_.holding() && !speaker_on_ && chunk_silent_ &&
+           shown_.same_as(machine.display());
+  }
+
+  void take_inputs(Machine& machine) {
+    for (const PageInput& input : inbox_.take()) {
+      switch (input.kind) {
+        case PageInput::Kind::key:
+          if (input.value != 0) {
+            controls_.key_down(input.id, input.alt, machine);
+          } else {
+            controls_.key_up(input.id, machine);
+          }
+          break;
+        case PageInput::Kind::touch:
+          if (const KeyEntry* entry = key_by_usage(input.id)) {
+            controls_.touch(entry->key, input.value != 0, machine);
+          }
+          break;
+        case PageInput::Kind::pad_button:
+          if (input.pad < kPads && input.id < kPadInputs) {
+            pad_change(input.pad, static_cast<PadInput>(input.id), input.value != 0, machine);
+          }
+          break;
+        case PageInput::Kind::pad_axis:
+          if (input.pad < kPads && input.id < 2) pad_axis(input, machine);
+          break;
+        case PageInput::Kind::action:
+          // Full screen is the page's own: a browser grants it only inside the click or key.
+          controls_.act(static_cast<HostAction>(input.id), machine);
+          break;
+        case PageInput::Kind::focus:
+          if (input.value != 0) {
+            controls_.focus_gained(machine);
+          } else {
+            controls_.focus_lost();
+          }
+          break;
       }
     }
-    while (const std::optional<PcKey> key = typematic_.take_due(now)) {
-      send(machine, key_bytes(*key, true));
+    controls_.send_repeats(machine);
+    show_controls();
+  }
+
+  void pad_change(uint8_t pad, PadInput input, bool down, Machine& machine) {
+    const auto id = static_cast<uint16_t>(pad * kPadInputs + static_cast<size_t>(input));
+    controls_.pad_input({KeySource::Kind::gamepad, id}, input, down, machine);
+  }
+
+  // A stick's axis as the window has it: a direction past half its travel, back below a third.
+  void pad_axis(const PageInput& input, Machine& machine) {
+    const bool across = input.id == 0;
+    const std::optional<int> direction = sticks_[input.pad][input.id].move(input.value);
+    if (!direction) return;
+    pad_change(input.pad, across ? PadInput::stick_left : PadInput::stick_up, *direction < 0,
+               machine);
+    pad_change(input.pad, across ? PadInput::stick_right : PadInput::stick_down, *direction > 0,
+               machine);
+  }
+
+  // The pause holds the machine inside its refresh: no emulated time passes and no key reaches
+  // it. The page rests until an input ends it; play goes on from the very same moment.
+  void hold_while_paused(Machine& machine) {
+    while (controls_.paused()) {
+      page::rest();
+      take_inputs(machine);
     }
+    pacer_.restart();
   }
 
-  static void send(Machine& machine, const std::vector<uint8_t>& bytes) {
-    for (uint8_t byte : bytes) machine.queue_key(machine.now(), byte);
+  void show_controls() {
+    const PlayerSettings& settings = controls_.settings();
+    const std::array<int, 3> state{controls_.paused() ? 1 : 0, settings.volume,
+                                   settings.mute ? 1 : 0};
+    if (state == shown_controls_) return;
+    shown_controls_ = state;
+    page::show_controls(controls_.paused(), settings.volume, settings.mute);
   }
 
-  // The canvas is redrawn only when the picture or the DAC changed; text mode shows black.
+  // The canvas is given a picture only when the picture or the DAC changed; text mode shows
+  // black. The page draws the newest one at its next animation frame.
   void present(const Display& display, int64_t refresh) {
-    const bool graphics = display.mode == kModeGraphics;
-    if (shown_ && graphics == shown_graphics_ &&
-        (!graphics || (std::equal(display.pixels.begin(), display.pixels.end(), pixels_.begin()) &&
-                       std::equal(display.dac.begin(), display.dac.end(), dac_.begin())))) {
+    if (shown_.same_as(display)) {
       page::mark_presented(refresh);
       return;
     }
-    shown_ = true;
-    shown_graphics_ = graphics;
-    std::copy(display.pixels.begin(), display.pixels.end(), pixels_.begin());
-    std::copy(display.dac.begin(), display.dac.end(), dac_.begin());
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-      const uint8_t* colour = &dac_[3 * size_t{pixels_[i]}];
+    shown_.remember(display);
+    const bool graphics = display.mode == kModeGraphics;
+    for (size_t i = 0; i < display.pixels.size(); ++i) {
+      const uint8_t* colour = &display.dac[3 * size_t{display.pixels[i]}];
       uint8_t* out = &rgba_[4 * i];
       out[0] = graphics ? dac_to_8bit(colour[0]) : 0;
       out[1] = graphics ? dac_to_8bit(colour[1]) : 0;
@@ -99,24 +204,28 @@ class WebHost final : public Host {
     page::present(rgba_, refresh);
   }
 
-  PageKeyInbox inbox_;
-  PageKeyListener listener_{inbox_};
-  TypematicRepeat typematic_;
-  PagePacer pacer_;
+  PlayerControls controls_;
+  bool game_waits_for_key_ = false;
+  PageInbox inbox_;
+  PageListener listener_{inbox_, controls_.settings().keys, game_waits_for_key_};
+  WallClockPacer pacer_;
+  ShownPicture shown_;
   SpeakerRenderer renderer_;
+  OutputGain gain_;
   std::vector<int16_t> samples_;
+  std::vector<int16_t> unscaled_;
+  std::array<std::array<StickAxis, 2>, kPads> sticks_{};
+  std::array<int, 3> shown_controls_{-1, -1, -1};
+  bool speaker_on_ = false;
+  bool chunk_silent_ = true;
   bool waiting_for_key_ = false;
-  bool shown_ = false;
-  bool shown_graphics_ = false;
-  std::array<uint8_t, kVideoMemoryBytes> pixels_{};
-  std::array<uint8_t, kDacBytes> dac_{};
   std::array<uint8_t, 4 * kVideoMemoryBytes> rgba_{};
 };
 
 }  // namespace
 
-std::unique_ptr<Host> make_web_host() {
-  return std::make_unique<WebHost>();
+std::unique_ptr<Host> make_web_host(PlayerSettings settings) {
+  return std::make_unique<WebHost>(std::move(settings));
 }
 
 }  // namespace vpc

@@ -1,18 +1,20 @@
-// The page's keyboard: key events of the window, by their KeyboardEvent.code, turned into PC keys
-// through the one key table and put into the host's inbox; focus lost lets every key go.
+// The page's inputs into the host's inbox while the listener lives: the keyboard by its
+// KeyboardEvent.code (through the one key table), the focus and the page's visibility, and the
+// exports the page's script calls for the touch pad, the gamepads and its buttons. Each input
+// wakes a host that rests.
 #pragma once
-#include "web_key_inbox.h"
+#include "player/key_map.h"
+#include "web_inbox.h"
 
 namespace vpc {
 
-// Listens to the page's key and focus events for the inbox while it lives; the page's events
-// after that go to the browser alone.
-class PageKeyListener {
+class PageListener {
  public:
-  explicit PageKeyListener(PageKeyInbox& inbox);
-  ~PageKeyListener();
-  PageKeyListener(const PageKeyListener&) = delete;
-  PageKeyListener& operator=(const PageKeyListener&) = delete;
+  // game_waits_for_key: true while the game waits for any key (then every key is the game's).
+  PageListener(PageInbox& inbox, const KeyMap& keys, const bool& game_waits_for_key);
+  ~PageListener();
+  PageListener(const PageListener&) = delete;
+  PageListener& operator=(const PageListener&) = delete;
 };
 
 }  // namespace vpc

@@ -1,9 +1,13 @@
 // Palette Knight in a browser page: the game on a fresh machine with the web host, the data
 // packed at /data, every key recorded for the page's download link, and with "--trace" (the
-// page's ?trace) the machine's events in /trace.jsonl for the tests. The page calls the exports
-// below directly at any moment, also while the game sleeps (they never sleep themselves).
+// page's ?trace) the machine's events in /trace.jsonl for the tests. The settings kept in the
+// browser's storage come as "--volume N", "--mute" and "--no-pause-on-focus-loss". The page calls
+// the exports below directly at any moment, also while the game sleeps (they never sleep
+// themselves).
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -39,8 +43,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pk_emulated_ms() {
 }
 
 int main(int argc, char** argv) {
-  const bool trace = argc > 1 && std::string_view(argv[1]) == "--trace";
-  const std::unique_ptr<vpc::Host> host = vpc::make_web_host();
+  bool trace = false;
+  vpc::PlayerSettings settings;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--trace") trace = true;
+    if (arg == "--mute") settings.mute = true;
+    if (arg == "--no-pause-on-focus-loss") settings.pause_on_focus_loss = false;
+    if (arg == "--volume" && i + 1 < argc)
+      settings.volume = std::clamp(std::atoi(argv[++i]), 0, 100);
+  }
+  const std::unique_ptr<vpc::Host> host = vpc::make_web_host(std::move(settings));
   vpc::Machine machine("/data", host.get());
   running = &machine;
   const std::unique_ptr<vpc::MachineObserver> recorder = vpc::make_key_recorder(recording);

@@ -7,14 +7,27 @@ namespace vpc::page {
 namespace {
 
 // clang-format off
+EM_ASYNC_JS(void, js_rest, (), {
+  await new Promise((resolve) => PaletteKnightPage.rest(resolve));
+});
+EM_JS(void, js_wake, (), {
+  PaletteKnightPage.wake();
+});
 EM_JS(void, js_present, (const uint8_t* rgba, double refresh), {
   PaletteKnightPage.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), refresh);
 });
 EM_JS(void, js_mark_presented, (double refresh), {
   PaletteKnightPage.markPresented(refresh);
 });
-EM_JS(void, js_play, (const int16_t* samples, int count), {
-  PaletteKnightPage.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+EM_JS(void, js_play, (const int16_t* samples, const int16_t* unscaled, int count), {
+  PaletteKnightPage.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count),
+                         HEAP16.subarray(unscaled >> 1, (unscaled >> 1) + count));
+});
+EM_JS(void, js_show_controls, (int paused, int volume, int mute), {
+  PaletteKnightPage.showControls(paused !== 0, volume, mute !== 0);
+});
+EM_JS(void, js_save_setting, (const char* section, const char* name, const char* value), {
+  PaletteKnightPage.saveSetting(UTF8ToString(section), UTF8ToString(name), UTF8ToString(value));
 });
 EM_JS(void, js_ended, (int status), {
   PaletteKnightPage.ended(status);
@@ -31,6 +44,14 @@ void sleep_ms(double ms) {
   emscripten_sleep(ms > 0 ? static_cast<unsigned>(ms + 0.5) : 0);
 }
 
+void rest() {
+  js_rest();
+}
+
+void wake() {
+  js_wake();
+}
+
 void present(std::span<const uint8_t> rgba, int64_t refresh) {
   js_present(rgba.data(), static_cast<double>(refresh));
 }
@@ -39,8 +60,18 @@ void mark_presented(int64_t refresh) {
   js_mark_presented(static_cast<double>(refresh));
 }
 
-void play(std::span<const int16_t> samples) {
-  if (!samples.empty()) js_play(samples.data(), static_cast<int>(samples.size()));
+void play(std::span<const int16_t> samples, std::span<const int16_t> unscaled) {
+  if (!samples.empty()) {
+    js_play(samples.data(), unscaled.data(), static_cast<int>(samples.size()));
+  }
+}
+
+void show_controls(bool paused, int volume, bool mute) {
+  js_show_controls(paused ? 1 : 0, volume, mute ? 1 : 0);
+}
+
+void save_setting(const std::string& section, const std::string& name, const std::string& value) {
+  js_save_setting(section.c_str(), name.c_str(), value.c_str());
 }
 
 void ended(int status) {

@@ -1,8 +1,11 @@
 // The page around the game, as the web host reaches it: its clock, a wait that lets the browser
-// run, the canvas, the sound queue and the end of the game. The only calls into JavaScript.
+// run, a rest until the next input, the canvas, the sound queue, the state of the player's
+// controls, the browser's storage for settings and the end of the game. The only calls into
+// JavaScript.
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace vpc::page {
 
@@ -11,12 +14,22 @@ double now_ms();
 // Gives the browser control for about ms (at least one turn of its event loop); the game's
 // stack is kept and resumes here (ASYNCIFY).
 void sleep_ms(double ms);
-// Draws the 320x200 RGBA picture of refresh number `refresh` into the canvas.
+// Gives the browser control until the next input wakes the host: no timer runs meanwhile.
+void rest();
+// An input has come: a rest ends.
+void wake();
+// Hands the 320x200 RGBA picture of refresh number `refresh` to the page, which draws it at its
+// next animation frame.
 void present(std::span<const uint8_t> rgba, int64_t refresh);
 // The canvas already shows what refresh number `refresh` shows.
 void mark_presented(int64_t refresh);
-// 48000 Hz samples for Web Audio; dropped until sound has started (the first key press).
-void play(std::span<const int16_t> samples);
+// 48000 Hz samples for Web Audio at the player's volume, with the same samples before it for
+// the page's tests; dropped until sound has started (the first key press or tap).
+void play(std::span<const int16_t> samples, std::span<const int16_t> unscaled);
+// The controls' state for the page's buttons: paused, the volume in percent, muted.
+void show_controls(bool paused, int volume, bool mute);
+// Keeps a setting changed in play in the browser's storage.
+void save_setting(const std::string& section, const std::string& name, const std::string& value);
 // The game is over with this status: the page says so and offers to start again.
 void ended(int status);
 

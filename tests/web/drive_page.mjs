@@ -52,8 +52,7 @@ try {
   await mkdir(join(out, "frames"), { recursive: true });
   const snapshot = async () => {
     const frame = await page.evaluate(() => {
-      const canvas = document.querySelector("canvas.screen");
-      const data = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
+      const data = window.paletteKnight.picture();
       let text = "";
       for (let i = 0; i < data.length; i += 0x8000) {
         text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));

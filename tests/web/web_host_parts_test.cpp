@@ -1,59 +1,73 @@
-// The web host's parts that need no browser: the pacing against the page's clock and the inbox
-// of the page's key events.
+// The web host's parts that need no browser: the inbox of the page's inputs, and which keys the
+// page keeps from the browser.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "web_key_inbox.h"
-#include "web_pacer.h"
+#include "player/key_map.h"
+#include "web_inbox.h"
+#include "web_key_rules.h"
 
 namespace vpc {
 namespace {
 
-constexpr Ticks kRefresh = kRefreshTicks;
-constexpr double kPeriodMs = 1000.0 / 70;
+constexpr uint16_t kRight = 79;
+constexpr uint16_t kAlt = 226;
+constexpr uint16_t kSpace = 44;
 
-TEST(PagePacer, WaitsWhenEarlyShowsWhenSlightlyLateDropsWhenLaterAndReanchorsAfterAStall) {
-  struct Step {
-    Ticks t;
-    double now_ms;
-    PaceStep expected;
-  };
-  const Step steps[] = {
-      {0, 1000, {0, true}},                                   // the first refresh anchors the clock
-      {kRefresh, 1000, {kPeriodMs, true}},                    // early: wait for its time
-      {2 * kRefresh, 1000 + 2 * kPeriodMs + 5, {0, true}},    // late by less than a refresh
-      {3 * kRefresh, 1000 + 3 * kPeriodMs + 20, {0, false}},  // later: the picture is dropped
-      {4 * kRefresh, 1000 + 4 * kPeriodMs + 200, {0, false}},  // time is kept, not stretched
-      {5 * kRefresh, 1000 + 5 * kPeriodMs - 1, {1, true}},     // caught up again
-      {6 * kRefresh, 1000 + 6 * kPeriodMs + 300, {0, true}},   // a stall: start afresh now
-      {7 * kRefresh, 1000 + 6 * kPeriodMs + 300, {kPeriodMs, true}},
-  };
-  PagePacer pacer;
-  for (const Step& step : steps) {
-    const PaceStep got = pacer.step(step.t, step.now_ms);
-    EXPECT_NEAR(got.sleep_ms, step.expected.sleep_ms, 1e-6) << step.t / kRefresh;
-    EXPECT_EQ(got.present, step.expected.present) << step.t / kRefresh;
-  }
+TEST(PageInbox, KeepsInputsInOrderDropsRepeatsAndLetsHeldKeysGoWhenTheFocusGoes) {
+  using Kind = PageInput::Kind;
+  PageInbox inbox;
+  inbox.key(kRight, true, false);
+  inbox.key(kRight, true, false);   // a repeat the page did not mark: dropped
+  inbox.key(kSpace, false, false);  // released without a press (held before the page had focus)
+  inbox.key(kAlt, true, false);
+  inbox.key(kAlt, false, false);
+  inbox.touch(kSpace, true);
+  inbox.pad_axis(1, 0, -20000);
+  EXPECT_EQ(inbox.take(), (std::vector<PageInput>{{Kind::key, kRight, 1},
+                                                  {Kind::key, kAlt, 1},
+                                                  {Kind::key, kAlt, 0},
+                                                  {Kind::touch, kSpace, 1},
+                                                  {Kind::pad_axis, 0, -20000, 1}}));
+  EXPECT_TRUE(inbox.empty());
+  inbox.key(kSpace, true, true);
+  inbox.focus(false);
+  inbox.focus(false);
+  inbox.focus(true);
+  EXPECT_EQ(inbox.take(), (std::vector<PageInput>{{Kind::key, kSpace, 1, 0, true},
+                                                  {Kind::key, kRight, 0},
+                                                  {Kind::key, kSpace, 0},
+                                                  {Kind::focus, 0, 0},
+                                                  {Kind::focus, 0, 0},
+                                                  {Kind::focus, 0, 1}}));
 }
 
-TEST(PageKeyInbox, KeepsPressesAndReleasesInOrderAndLetsHeldKeysGoOnBlur) {
-  constexpr PcKey kRight{0x4D, true};
-  constexpr PcKey kAlt{0x38, false};
-  constexpr PcKey kSpace{0x39, false};
-  PageKeyInbox inbox;
-  inbox.key(kRight, true);
-  inbox.key(kRight, true);   // a repeat the page did not mark: ignored
-  inbox.key(kSpace, false);  // released without a press (held before the page had focus)
-  inbox.key(kAlt, true);
-  inbox.key(kAlt, false);
-  EXPECT_EQ(inbox.take(), (std::vector<PageKeyEvent>{{kRight, true}, {kAlt, true}, {kAlt, false}}));
-  EXPECT_TRUE(inbox.take().empty());
-  inbox.key(kSpace, true);
-  inbox.release_all();
-  inbox.release_all();
-  EXPECT_EQ(inbox.take(),
-            (std::vector<PageKeyEvent>{{kSpace, true}, {kRight, false}, {kSpace, false}}));
+TEST(PageKeys, TheGamesKeysAndTheHostKeysAreKeptTheRestReachTheBrowser) {
+  constexpr uint16_t kTab = 43, kF1 = 58, kF9 = 66, kP = 19, kG = 10, kEsc = 41, kEnter = 40,
+                     kKeypad4 = 92, kZ = 29;
+  KeyMap remapped;
+  remapped.set(kZ, PcKey{0x38, false});  // Z jumps
+  struct Case {
+    uint16_t usage;
+    bool alt, shortcut, waits, kept;
+  };
+  const Case cases[] = {
+      {kRight, false, false, false, true}, {kAlt, false, false, false, true},
+      {kSpace, false, false, false, true}, {kG, false, false, false, true},
+      {kEsc, false, false, false, true},   {kKeypad4, false, false, false, true},
+      {kP, false, false, false, true},     // pause: the host's
+      {kEnter, true, false, false, true},  // Alt+Enter: full screen
+      {kTab, false, false, false, false},  {kF1, false, false, false, false},
+      {kF9, false, false, false, false},   {kEnter, false, false, false, false},
+      {kTab, false, false, true, true},     // the title reads any key
+      {kRight, false, true, false, false},  // Ctrl+Right: the browser's
+      {kZ, false, false, false, true},      // remapped onto a key of play
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "usage " << c.usage << " waits " << c.waits);
+    EXPECT_EQ(page_keeps_key(c.usage, c.alt, c.shortcut, remapped, c.waits), c.kept);
+  }
 }
 
 }  // namespace

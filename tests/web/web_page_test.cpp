@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,13 +33,16 @@ namespace fs = std::filesystem;
 using pk_test::TempFolder;
 using vpc::testing::read_text;
 
-// The lines of a trace stamped before `until` (its "t" field, in ms), but for the run's end.
+// The lines of a trace stamped before `until` (its "t" field, in ms), but for the run's end. A
+// trace's times have three decimals: `until` is cut to them, so that an event stamped at the
+// very moment (a key that came after the download) is left out on both sides.
 std::vector<std::string> trace_before(const std::string& text, double until) {
+  const double cut = std::floor(until * 1000) / 1000;
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     const bool end = line.find("\"ev\":\"exit\"") != std::string::npos;
-    if (!end && line.rfind("{\"t\":", 0) == 0 && std::stod(line.substr(5)) < until) {
+    if (!end && line.rfind("{\"t\":", 0) == 0 && std::stod(line.substr(5)) < cut - 1e-9) {
       lines.push_back(line);
     }
   }

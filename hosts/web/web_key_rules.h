@@ -1,0 +1,15 @@
+// Which keys the page keeps from the browser: those the game reads (any key while the game
+// waits for one; else only the keys of play) and the host keys. Browser shortcuts (with Ctrl or
+// the system key) and every other key, Tab and F1 to F10 among them, reach the browser (and
+// the machine too, as on a PC).
+#pragma once
+#include <cstdint>
+
+#include "player/key_map.h"
+
+namespace vpc {
+
+bool page_keeps_key(uint16_t usage, bool alt, bool shortcut, const KeyMap& keys,
+                    bool game_waits_for_key);
+
+}  // namespace vpc
