@@ -1,5 +1,5 @@
 # Palette Knight: the two commands of a fresh machine are `make play` and `make test`.
-.PHONY: all deps configure build play test test-asan fuzz fuzz-corpus package web serve web-screenshot \
+.PHONY: all deps configure build play test test-asan fuzz fuzz-corpus package web serve web-dist web-screenshot \
 	bless bench art-preview demo format clean
 
 JOBS ?= $(shell nproc)
@@ -41,10 +41,18 @@ web:
 		-DPK_DATA_DIR=$(CURDIR)/build/data
 	$(EMSCRIPTEN_ENV) cmake --build build-web -j $(JOBS)
 
-# Serves the page on 127.0.0.1 (PORT=N for another port than 8080) and prints the address.
+# Serves the page on 127.0.0.1 (PORT=N for another port than 8080) and prints the address:
+# the precompressed files as they are, with validators for a 304 on the next visit.
 PORT ?= 8080
 serve: web
 	node hosts/web/serve.mjs build-web $(PORT)
+
+# The page as one folder any static host can serve (build-web-dist/palette-knight-web/, with
+# each file also precompressed, FILE.br and FILE.gz) and a zip of it.
+web-dist: web
+	rm -rf build-web-dist
+	node hosts/web/copy_site.mjs build-web build-web-dist/palette-knight-web
+	cd build-web-dist && python3 -m zipfile -c palette-knight-web.zip palette-knight-web/
 
 # The README's picture of the page, docs/media/web.png, taken by the web test's driver.
 web-screenshot: web

@@ -1,5 +1,7 @@
-// The page's server (hosts/web/serve.mjs) under requests no URL can be made of: each is answered
-// 400 and the server goes on serving the page. It listens on 127.0.0.1 at a port of its choice.
+// The page's server (hosts/web/serve.mjs): requests no URL can be made of are answered 400 and
+// the server goes on serving the page; a precompressed copy goes out as it is when the browser
+// takes its encoding; ETag and Last-Modified revalidate to 304; HEAD answers as GET without the
+// body. It listens on 127.0.0.1 at a port of its choice.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -7,8 +9,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -82,31 +86,142 @@ std::string get(const std::string& target) {
   return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 }
 
+// An answer taken apart: its status line, its headers (names in lower case) and its body.
+struct Answer {
+  std::string status;
+  std::map<std::string, std::string> headers;
+  std::string body;
+  std::string header(const std::string& name) const {
+    const auto found = headers.find(name);
+    return found == headers.end() ? "" : found->second;
+  }
+};
+
+Answer parse(const std::string& answer) {
+  Answer parsed;
+  const size_t end = answer.find("\r\n\r\n");
+  parsed.status = status_line(answer);
+  parsed.body = end == std::string::npos ? "" : answer.substr(end + 4);
+  size_t at = answer.find("\r\n");
+  while (at != std::string::npos && at < end) {
+    const size_t next = answer.find("\r\n", at + 2);
+    const std::string line = answer.substr(at + 2, next - at - 2);
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos) {
+      std::string name = line.substr(0, colon);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      parsed.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
+    }
+    at = next;
+  }
+  return parsed;
+}
+
+std::string request(const std::string& method, const std::string& target,
+                    const std::string& headers) {
+  return method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers +
+         "\r\n";
+}
+
+// The server on a site folder, at the port it announced.
+class ServedSite {
+ public:
+  explicit ServedSite(const fs::path& site)
+      : server_({on_path("node")->string(),
+                 (fs::path(test_env("PK_SOURCE_DIR")) / "hosts/web/serve.mjs").string(),
+                 site.string(), "0"},
+                site.parent_path() / "server.txt"),
+        port_(port_announced(site.parent_path() / "server.txt", server_)) {}
+  int port() const { return port_; }
+  bool running() { return server_.running(); }
+
+ private:
+  Child server_;
+  int port_;
+};
+
 TEST(PageServer, ARequestThatIsNoURLIsRefusedAndTheServerGoesOn) {
-  const std::optional<fs::path> node = on_path("node");
-  if (!node) GTEST_SKIP() << "node is not installed (scripts/install-deps web installs it)";
+  if (!on_path("node")) GTEST_SKIP() << "node is not installed (scripts/install-deps web)";
   const TempFolder folder;
   const fs::path site = folder / "site";
   fs::create_directory(site);
   vpc::testing::write_file(site / "index.html", "<p>page</p>\n");
-  const fs::path output = folder / "server.txt";
-  Child server(
-      {node->string(), (fs::path(test_env("PK_SOURCE_DIR")) / "hosts/web/serve.mjs").string(),
-       site.string(), "0"},
-      output);
-  const int port = port_announced(output, server);
-  ASSERT_NE(port, 0) << vpc::testing::read_file(output);
+  ServedSite server(site);
+  const int port = server.port();
+  ASSERT_NE(port, 0) << vpc::testing::read_file(folder / "server.txt");
 
   for (const char* target : {"//[", "http://[", "//%zz", "http://x:99999/"}) {
     SCOPED_TRACE(target);
     EXPECT_EQ(status_line(answer_to(port, get(target))), "HTTP/1.1 400 Bad Request");
-    ASSERT_TRUE(server.running()) << vpc::testing::read_file(output);
+    ASSERT_TRUE(server.running()) << vpc::testing::read_file(folder / "server.txt");
   }
   const std::string page = answer_to(port, get("/"));
   EXPECT_EQ(status_line(page), "HTTP/1.1 200 OK");
   EXPECT_NE(page.find("<p>page</p>"), std::string::npos) << page;
   EXPECT_EQ(status_line(answer_to(port, get("/serve.mjs"))), "HTTP/1.1 404 Not Found")
       << "nothing but the page is served";
+}
+
+TEST(PageServer, PrecompressedCopiesRevalidationAndHead) {
+  if (!on_path("node")) GTEST_SKIP() << "node is not installed (scripts/install-deps web)";
+  const TempFolder folder;
+  const fs::path site = folder / "site";
+  fs::create_directory(site);
+  // The copies need not be real compressions: the server sends them as they are.
+  const std::string plain = "wasm bytes, plain", brotli = "brotli copy", gzip = "gzip copy";
+  vpc::testing::write_file(site / "index.wasm", plain);
+  vpc::testing::write_file(site / "index.wasm.br", brotli);
+  vpc::testing::write_file(site / "index.wasm.gz", gzip);
+  vpc::testing::write_file(site / "icon-32.png", "png");
+  vpc::testing::write_file(site / "icon-32.png.gz", "not sent");
+  ServedSite server(site);
+  ASSERT_NE(server.port(), 0) << vpc::testing::read_file(folder / "server.txt");
+
+  struct Case {
+    const char* target;
+    const char* accept;
+    std::string body;
+    const char* encoding;
+  };
+  const Case cases[] = {
+      {"/index.wasm", "gzip, deflate, br", brotli, "br"},
+      {"/index.wasm", "gzip", gzip, "gzip"},
+      {"/index.wasm", "br;q=0, gzip", gzip, "gzip"},
+      {"/index.wasm", "", plain, ""},
+      {"/icon-32.png", "gzip", "png", ""},  // pictures are sent as they are
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " accepting " + c.accept);
+    const std::string accept =
+        *c.accept ? std::string("Accept-Encoding: ") + c.accept + "\r\n" : "";
+    const Answer got = parse(answer_to(server.port(), request("GET", c.target, accept)));
+    EXPECT_EQ(got.status, "HTTP/1.1 200 OK");
+    EXPECT_EQ(got.body, c.body);
+    EXPECT_EQ(got.header("content-encoding"), c.encoding);
+    EXPECT_EQ(got.header("content-length"), std::to_string(c.body.size()));
+    EXPECT_EQ(got.header("cache-control"), "no-cache");
+    ASSERT_NE(got.header("etag"), "");
+    ASSERT_NE(got.header("last-modified"), "");
+
+    const Answer head = parse(answer_to(server.port(), request("HEAD", c.target, accept)));
+    EXPECT_EQ(head.status, "HTTP/1.1 200 OK");
+    EXPECT_EQ(head.body, "");
+    EXPECT_EQ(head.header("etag"), got.header("etag"));
+    EXPECT_EQ(head.header("content-length"), got.header("content-length"));
+
+    for (const std::string& condition : {"If-None-Match: " + got.header("etag"),
+                                         "If-Modified-Since: " + got.header("last-modified")}) {
+      const Answer again =
+          parse(answer_to(server.port(), request("GET", c.target, accept + condition + "\r\n")));
+      EXPECT_EQ(again.status, "HTTP/1.1 304 Not Modified") << condition;
+      EXPECT_EQ(again.body, "");
+    }
+    const Answer changed = parse(answer_to(
+        server.port(), request("GET", c.target, accept + "If-None-Match: \"other\"\r\n")));
+    EXPECT_EQ(changed.status, "HTTP/1.1 200 OK");
+  }
+  EXPECT_EQ(parse(answer_to(server.port(), request("POST", "/index.wasm", ""))).status,
+            "HTTP/1.1 405 Method Not Allowed");
 }
 
 }  // namespace
