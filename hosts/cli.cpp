@@ -30,6 +30,7 @@
 #include "recorders/wav_writer.h"
 #include "render_progress.h"
 #include "stop_signals.h"
+#include "video_loader.h"
 #include "window_loader.h"
 
 namespace {
@@ -303,7 +304,7 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
       writers.push_back(open("--wav", [&] { return vpc::make_wav_writer(o.wav); }));
     if (!o.video.empty()) {
       writers.push_back(open(
-          "--video", [&] { return vpc::make_video_writer(o.video, o.video_scale.value_or(1)); }));
+          "--video", [&] { return vpc::load_video_writer(o.video, o.video_scale.value_or(1)); }));
     }
   } catch (const vpc::MachineStop& stop) {
     return report_fault(stop.message, vpc::ExitStatus::kBadCommandLine);

@@ -24,4 +24,10 @@ std::string video_name_fault(const std::filesystem::path& path);
 // memory), told once; the path is written only when the file is complete, renamed over it.
 std::unique_ptr<MachineObserver> make_video_writer(const std::filesystem::path& path, int scale);
 
+// The module's entry, looked up by name after loading: make_video_writer behind C linkage.
+using MakeVideoWriter = void (*)(const std::filesystem::path& path, int scale,
+                                 std::unique_ptr<MachineObserver>& writer);
+inline constexpr const char* kMakeVideoWriterSymbol = "pk_make_video_writer";
+inline constexpr const char* kVideoWriterModule = "palette-knight-video.so";
+
 }  // namespace vpc
