@@ -1,7 +1,9 @@
 // The video's encoding on a thread of its own, so that the game's thread only copies each new
 // picture and stretch of sound into a queue: a headless run and the encoder go side by side,
-// and a window's pacing waits for no encoder. At most kMaxWaiting jobs wait; a full queue
-// makes the caller wait. A failure of the encoder is thrown again on the game's thread by the
+// and a window's pacing waits for no encoder. At most kMaxWaiting jobs wait (a picture and a
+// stretch of sound at each refresh that shows a new picture: about two seconds of play, 16 MiB
+// at most); a full queue makes the caller wait, which in a window only an encoder slower than
+// real time can bring about. A failure of the encoder is thrown again on the game's thread by the
 // next call, once.
 #pragma once
 #include <condition_variable>
@@ -23,7 +25,7 @@ class VideoEncoder;
 
 class VideoWorker {
  public:
-  static constexpr size_t kMaxWaiting = 64;
+  static constexpr size_t kMaxWaiting = 256;
 
   explicit VideoWorker(std::unique_ptr<VideoEncoder> encoder);
   ~VideoWorker();  // a file not finished is dropped (its temporary removed)
