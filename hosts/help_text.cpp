@@ -42,7 +42,8 @@ constexpr const char* kSettings =
     "  A window run reads settings.ini (see Files); a headless run reads no settings. INI\n"
     "  text, # or ; starts a comment; yes/no for switches:\n"
     "    [window]       scale = 1..16, fullscreen, aspect, renderer = an SDL render driver,\n"
-    "                   pause_on_focus_loss, look = sharp, pixel-perfect or crt\n"
+    "                   pause_on_focus_loss, look = sharp, pixel-perfect or crt,\n"
+    "                   keys_hint (the window's keys in a line; cleared once shown)\n"
     "    [sound]        volume = 0..100 (of the original level), mute\n"
     "    [screenshots]  folder = DIR, window_size (also write a copy at the window's size)\n"
     "    [keys]         KEY = PCKEY: a key of your keyboard sends a PC key, e.g. z = alt\n"
@@ -52,8 +53,8 @@ constexpr const char* kSettings =
     "                   stickleft stickright stickup stickdown\n"
     "  The options --scale, --fullscreen, --windowed, --no-aspect, --renderer, --volume and\n"
     "  --mute win over the file. A faulty line is named in one warning and ignored, keeping\n"
-    "  its default. Volume, mute, full screen and the look changed in play are written back,\n"
-    "  with every other line of the file kept as it was.\n";
+    "  its default. Volume, mute, full screen, the look and the keys' hint once shown are\n"
+    "  written back, with every other line of the file kept as it was.\n";
 
 constexpr const char* kScripts =
     "Keyboard scripts:\n"

@@ -126,6 +126,12 @@ void PlayerControls::set_volume(int volume, bool mute) {
   if (!changed.empty()) saver_->save(changed);
 }
 
+void PlayerControls::keys_hint_shown() {
+  if (!settings_.keys_hint) return;
+  settings_.keys_hint = false;
+  saver_->save({{"window", "keys_hint", "no"}});
+}
+
 void PlayerControls::remember_fullscreen(bool fullscreen) {
   if (fullscreen == settings_.fullscreen) return;
   settings_.fullscreen = fullscreen;

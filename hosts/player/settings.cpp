@@ -127,6 +127,8 @@ void window_setting(ParseState& state, const std::string& name, std::string_view
     good = set_bool(s.fullscreen, value);
   } else if (name == "aspect") {
     good = set_bool(s.aspect, value);
+  } else if (name == "keys_hint") {
+    good = set_bool(s.keys_hint, value);
   } else if (name == "pause_on_focus_loss") {
     good = set_bool(s.pause_on_focus_loss, value);
   } else if (name == "look") {

@@ -242,7 +242,7 @@ void SdlScreen::fill_bars(PixelSize output, const PixelRect& picture) {
   SDL_RenderFillRects(renderer_.get(), bars.data(), static_cast<int>(count));
 }
 
-void SdlScreen::show(const Display& display, bool paused) {
+void SdlScreen::show(const Display& display, bool paused, std::string_view message) {
   SDL_Renderer* renderer = renderer_.get();
   PixelSize output{0, 0};
   SDL_GetRendererOutputSize(renderer, &output.w, &output.h);
@@ -259,6 +259,7 @@ void SdlScreen::show(const Display& display, bool paused) {
       draw_scanlines(layout);
     }
     if (paused) draw_pause_banner(renderer, target);
+    if (!message.empty()) draw_message(renderer, target, message);
   }
   SDL_RenderPresent(renderer);
 }

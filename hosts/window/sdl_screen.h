@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "machine/machine.h"
@@ -29,8 +30,8 @@ class SdlScreen {
   SdlScreen& operator=(const SdlScreen&) = delete;
 
   // Converts the picture straight into the streaming texture and presents it; with `paused`,
-  // the host's PAUSED over it.
-  void show(const Display& display, bool paused = false);
+  // the host's PAUSED over it, and the host's message line when there is one.
+  void show(const Display& display, bool paused = false, std::string_view message = {});
   void toggle_fullscreen();
   // The look of the pictures shown from now on.
   void set_look(Look look) { look_ = look; }

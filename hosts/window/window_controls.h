@@ -30,6 +30,7 @@ class WindowControls {
   float output_gain() const { return player_.output_gain(); }
   // The settings as play has changed them (the look among them).
   const PlayerSettings& settings() const { return player_.settings(); }
+  void keys_hint_shown() { player_.keys_hint_shown(); }
 
  private:
   PlayerControls player_;

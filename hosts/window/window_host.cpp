@@ -1,14 +1,18 @@
 // The window host: at every emulated refresh it queues the sound, waits for the wall clock,
 // hands the player's keys and gamepads to the controls, which turn them into scan-code bytes
-// for the machine, and shows a changed picture. A pause holds the machine inside a refresh.
+// for the machine, and shows a changed picture, with the host's message line over it for a
+// moment. A pause holds the machine inside a refresh.
 #include "window/window_host.h"
 
 #include <SDL.h>
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "host_message.h"
 #include "library_messages.h"
 #include "machine/message.h"
 #include "player/present_schedule.h"
@@ -42,7 +46,13 @@ class WindowHost final : public Host {
         controls_(options.player, options.settings_file),
         screenshot_folder_(options.screenshot_folder),
         screenshot_window_copy_(options.player.screenshot_window_size),
-        aspect_(options.aspect) {}
+        aspect_(options.aspect) {
+    // The very first start says which keys are the window's; the settings remember it was said.
+    if (options.player.keys_hint) {
+      message_.show(std::string(kKeysHint), Clock::now(), kHintShown);
+      controls_.keys_hint_shown();
+    }
+  }
 
   void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
     if (audio_ && audio_->open()) audio_->stream().port_write(t, port, value);
@@ -68,10 +78,11 @@ class WindowHost final : public Host {
     pump_events(machine);
     if (controls_.paused()) hold_while_paused(machine);
     const Display display = machine.display();
+    const std::string_view message = message_.text(Clock::now());
+    if (message != drawn_message_) shown_.forget();
     if (shown_.same_as(display)) return;
     if (!schedule_.may_present(due, Clock::now())) return;
-    screen_->show(display);
-    shown_.remember(display);
+    present(display, false, message);
     schedule_.presented(Clock::now());
   }
 
@@ -86,11 +97,19 @@ class WindowHost final : public Host {
   using Clock = WallClockPacer::Clock;
   // The longest rest: well inside the pacer's limit, so emulated time stays in step.
   static constexpr int kRestMs = 100;
+  static constexpr std::chrono::seconds kHintShown{8};
+
+  void present(const Display& display, bool paused, std::string_view message) {
+    screen_->show(display, paused, message);
+    shown_.remember(display);
+    drawn_message_ = std::string(message);
+  }
 
   // The game waits for the player with its picture shown, the speaker silent and no key held:
   // nothing can change until an event comes, so the host need not wake at every refresh.
   bool may_rest(Machine& machine) {
     if (!screen_ || controls_.holding() || !shown_.same_as(machine.display())) return false;
+    if (message_.text(Clock::now()) != drawn_message_) return false;
     if (audio_->open() && !audio_->stream().silent()) return false;
     const Clock::time_point now = Clock::now();
     return pacer_.due(refresh_time(machine.now() / kRefreshTicks + 1), now) > now;
@@ -129,7 +148,14 @@ class WindowHost final : public Host {
       default:
         break;
     }
-    switch (controls_.handle(event, machine)) {
+    const int volume = controls_.settings().volume;
+    const bool mute = controls_.settings().mute;
+    const ScreenRequest request = controls_.handle(event, machine);
+    const PlayerSettings& now = controls_.settings();
+    if (now.volume != volume || now.mute != mute) {
+      message_.show(volume_message(now.volume, now.mute), Clock::now());
+    }
+    switch (request) {
       case ScreenRequest::toggle_fullscreen:
         screen_->toggle_fullscreen();
         shown_.forget();
@@ -139,8 +165,11 @@ class WindowHost final : public Host {
         shown_.forget();
         break;
       case ScreenRequest::screenshot:
-        save_screenshot(machine.display(), screenshot_folder_,
-                        window_copy_size(SDL_GetWindowFromID(event.key.windowID)));
+        if (const auto written =
+                save_screenshot(machine.display(), screenshot_folder_,
+                                window_copy_size(SDL_GetWindowFromID(event.key.windowID)))) {
+          message_.show(screenshot_message(written->filename().string()), Clock::now());
+        }
         break;
       case ScreenRequest::none:
         break;
@@ -166,10 +195,9 @@ class WindowHost final : public Host {
     while (controls_.paused()) {
       machine.take_stop_request();
       const Display display = machine.display();
-      if (!shown_.same_as(display)) {
-        screen_->show(display, true);
-        shown_.remember(display);
-      }
+      const std::string_view message = message_.text(Clock::now());
+      if (message != drawn_message_) shown_.forget();
+      if (!shown_.same_as(display)) present(display, true, message);
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, kRestMs)) {
         handle(event, machine);
@@ -203,6 +231,8 @@ class WindowHost final : public Host {
   bool screenshot_window_copy_;
   bool aspect_;
   PointerHider pointer_{Clock::now()};
+  HostMessage message_;
+  std::string drawn_message_;  // the message line on the screen now
 };
 
 }  // namespace

@@ -36,27 +36,28 @@ bool write_claimed(const std::filesystem::path& claimed, const std::function<voi
 
 }  // namespace
 
-void save_screenshot(const Display& display, const std::filesystem::path& folder,
-                     std::optional<PixelSize> window_copy) {
-  if (display.mode != kModeGraphics) return;
+std::optional<std::filesystem::path> save_screenshot(const Display& display,
+                                                     const std::filesystem::path& folder,
+                                                     std::optional<PixelSize> window_copy) {
+  if (display.mode != kModeGraphics) return std::nullopt;
   const bool with_copy = window_copy && window_copy->w > 0 && window_copy->h > 0;
   ScreenshotNames names;
   try {
     names = claim_screenshot_names(folder, with_copy);
   } catch (const std::exception& error) {
     print_message(error.what());
-    return;
+    return std::nullopt;
   }
   const bool picture = write_claimed(names.picture, [&] {
     write_indexed_png(names.picture, display.pixels, kScreenWidth, kScreenHeight, display.dac);
   });
   if (!picture) {
     if (names.window) give_back(*names.window);
-    return;
+    return std::nullopt;
   }
   if (!names.window) {
     print_message("wrote " + names.picture.string());
-    return;
+    return names.picture;
   }
   const bool copy = write_claimed(*names.window, [&] {
     const std::vector<uint8_t> enlarged =
@@ -65,6 +66,7 @@ void save_screenshot(const Display& display, const std::filesystem::path& folder
   });
   print_message("wrote " + names.picture.string() +
                 (copy ? " and " + names.window->string() : std::string()));
+  return names.picture;
 }
 
 }  // namespace vpc

@@ -10,8 +10,9 @@
 
 namespace vpc {
 
-// Text mode has no picture: nothing is written.
-void save_screenshot(const Display& display, const std::filesystem::path& folder,
-                     std::optional<PixelSize> window_copy);
+// Text mode has no picture: nothing is written. Returns the picture's name once written.
+std::optional<std::filesystem::path> save_screenshot(const Display& display,
+                                                     const std::filesystem::path& folder,
+                                                     std::optional<PixelSize> window_copy);
 
 }  // namespace vpc

@@ -91,5 +91,17 @@ TEST(PlayerControls, TheLookKeyStepsThroughTheLooksAndSavesEach) {
   EXPECT_TRUE(f.queued.bytes.empty()) << "the game never sees the key";
 }
 
+// The keys' hint, once shown, is saved as shown, and only once.
+TEST(PlayerControls, TheKeysHintShownIsSavedOnce) {
+  Fixture f;
+  EXPECT_TRUE(f.controls.settings().keys_hint);
+  f.controls.keys_hint_shown();
+  f.controls.keys_hint_shown();
+  EXPECT_FALSE(f.controls.settings().keys_hint);
+  ASSERT_EQ(f.saved.size(), 1u);
+  EXPECT_EQ(f.saved[0].name, "keys_hint");
+  EXPECT_EQ(f.saved[0].value, "no");
+}
+
 }  // namespace
 }  // namespace vpc

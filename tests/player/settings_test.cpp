@@ -37,6 +37,7 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
       "renderer = Software  ; the old laptop\n"
       "pause_on_focus_loss = no\n"
       "look = Pixel-Perfect\n"
+      "keys_hint = no\n"
       "[sound]\n"
       "volume = 35\n"
       "mute = true\n"
@@ -58,6 +59,7 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
   EXPECT_EQ(s.renderer, "software");
   EXPECT_FALSE(s.pause_on_focus_loss);
   EXPECT_EQ(s.look, Look::pixel_perfect);
+  EXPECT_FALSE(s.keys_hint);
   EXPECT_EQ(s.volume, 35);
   EXPECT_TRUE(s.mute);
   EXPECT_EQ(s.screenshot_folder, "~/shots");

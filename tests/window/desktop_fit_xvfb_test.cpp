@@ -2,7 +2,7 @@
 // screen (an asked scale too large for it is made smaller), and full screen and back show the
 // picture laid out for the size the window really has, compared pixel for pixel with the
 // headless capture put through the same layout and sharp scale. The looks are compared the
-// same way.
+// same way, and the host's messages are drawn over the picture only, never into it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +12,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "host_message.h"
+#include "pause_overlay.h"
 #include "sharp_scaler.h"
 #include "window_layout.h"
 #include "xvfb_session.h"
@@ -130,6 +133,16 @@ class DesktopFitXvfb : public ::testing::Test {
     return std::nullopt;
   }
 
+  // Whether the window comes to show `expected` within a few seconds: a key or a change of size
+  // is taken at the next refresh, and a window manager may map the window a moment late.
+  bool comes_to_show(const Place& place, const RgbImage& expected) const {
+    for (int tries = 0; tries < 5; ++tries) {
+      const std::optional<RgbImage> shown = settled_pixels(place);
+      if (shown && shown->rgb == expected.rgb) return true;
+    }
+    return false;
+  }
+
   bool press(const std::string& key) const {
     return run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "Palette Knight",
                 "windowfocus", "--sync", "key", key},
@@ -183,6 +196,8 @@ TEST_F(DesktopFitXvfb, TheFirstWindowFitsAndFullScreenIsLaidOutForTheRealSize) {
       ASSERT_TRUE(start_window_manager()) << read_text(path("evilwm.log"));
     }
     fs::remove_all(path("config"));
+    fs::create_directories(path("config/palette-knight"));
+    std::ofstream(path("config/palette-knight/settings.ini")) << "[window]\nkeys_hint = no\n";
     std::vector<std::string> args = {binary_, "--data", data_};
     args.insert(args.end(), c.args.begin(), c.args.end());
     Child game(args, x_env(), path("game.log"));
@@ -194,26 +209,20 @@ TEST_F(DesktopFitXvfb, TheFirstWindowFitsAndFullScreenIsLaidOutForTheRealSize) {
     EXPECT_GE(first->y, 0);
     EXPECT_LE(first->x + first->w, c.screen_size.w);
     EXPECT_LE(first->y + first->h, c.screen_size.h);
-    const std::optional<RgbImage> windowed = settled_pixels(*first);
-    ASSERT_TRUE(windowed);
-    EXPECT_TRUE(windowed->rgb == expected_window(*title, c.window).rgb) << "windowed";
+    EXPECT_TRUE(comes_to_show(*first, expected_window(*title, c.window))) << "windowed";
 
     ASSERT_TRUE(press("F11")) << read_text(path("xdotool.log"));
     const std::optional<Place> full = window_of_size(c.screen_size.w, c.screen_size.h);
     ASSERT_TRUE(full) << read_text(path("xwininfo.txt"));
     EXPECT_EQ(full->x, 0);
     EXPECT_EQ(full->y, 0);
-    const std::optional<RgbImage> full_pixels = settled_pixels(*full);
-    ASSERT_TRUE(full_pixels);
-    EXPECT_TRUE(full_pixels->rgb == expected_window(*title, c.screen_size).rgb) << "full screen";
+    EXPECT_TRUE(comes_to_show(*full, expected_window(*title, c.screen_size))) << "full screen";
 
     // Back: the window's own size again, the picture not paused.
     ASSERT_TRUE(press("F11")) << read_text(path("xdotool.log"));
     const std::optional<Place> back = window_of_size(c.window.w, c.window.h);
     ASSERT_TRUE(back) << read_text(path("xwininfo.txt"));
-    const std::optional<RgbImage> back_pixels = settled_pixels(*back);
-    ASSERT_TRUE(back_pixels);
-    EXPECT_TRUE(back_pixels->rgb == expected_window(*title, c.window).rgb) << "back";
+    EXPECT_TRUE(comes_to_show(*back, expected_window(*title, c.window))) << "back";
     game.terminate();
     EXPECT_EQ(game.wait_for(10000ms), 143) << read_text(path("game.log"));
   }
@@ -231,8 +240,8 @@ TEST_F(DesktopFitXvfb, EachLookShowsItsReferenceOnScreenAndInTheWindowCopy) {
   const fs::path shots = path("shots");
   fs::create_directories(shots);
   std::ofstream(path("config/palette-knight/settings.ini"))
-      << "[window]\nlook = sharp\n[screenshots]\nwindow_size = yes\nfolder = " << shots.string()
-      << "\n";
+      << "[window]\nlook = sharp\nkeys_hint = no\n[screenshots]\nwindow_size = yes\nfolder = "
+      << shots.string() << "\n";
   Child game({binary_, "--data", data_, "--scale", "3"}, x_env(), path("game.log"));
   ASSERT_TRUE(game.started());
   const std::optional<Place> place = window_of_size(960, 720);
@@ -254,15 +263,10 @@ TEST_F(DesktopFitXvfb, EachLookShowsItsReferenceOnScreenAndInTheWindowCopy) {
     if (look != vpc::Look::sharp) {
       ASSERT_TRUE(press("F10")) << read_text(path("xdotool.log"));
     }
-    std::optional<RgbImage> shown;
-    // The key is taken at the next refresh; the picture is drawn again then.
-    for (int tries = 0; tries < 10; ++tries) {
-      shown = settled_pixels(*place);
-      if (shown && shown->rgb == expected_window(*title, {960, 720}, look).rgb) break;
-    }
-    ASSERT_TRUE(shown);
-    EXPECT_TRUE(shown->rgb == expected_window(*title, {960, 720}, look).rgb);
+    EXPECT_TRUE(comes_to_show(*place, expected_window(*title, {960, 720}, look)));
     if (look == vpc::Look::pixel_perfect) {
+      const std::optional<RgbImage> shown = settled_pixels(*place);
+      ASSERT_TRUE(shown);
       EXPECT_TRUE(each_cell_is_its_pixel(*shown, 0, 60));
     }
   }
@@ -288,6 +292,78 @@ TEST_F(DesktopFitXvfb, EachLookShowsItsReferenceOnScreenAndInTheWindowCopy) {
   ASSERT_EQ(copy->width, 960);
   ASSERT_EQ(copy->height, 600);
   EXPECT_TRUE(each_cell_is_its_pixel(*copy, 0, 0));
+  game.terminate();
+  EXPECT_EQ(game.wait_for(10000ms), 143) << read_text(path("game.log"));
+}
+
+// Whether `shown` is `expected` with the message box of `text` over it: outside the box equal,
+// its letters white, the rest of the box the picture darkened.
+bool is_picture_with_message(const RgbImage& shown, const RgbImage& expected,
+                             std::string_view text) {
+  if (shown.width != expected.width || shown.height != expected.height) return false;
+  const vpc::MessageMarks marks = vpc::message_marks({0, 0, shown.width, shown.height}, text);
+  std::vector<bool> lit(static_cast<size_t>(shown.width) * shown.height);
+  for (const SDL_Rect& cell : marks.cells) {
+    for (int y = cell.y; y < cell.y + cell.h; ++y) {
+      for (int x = cell.x; x < cell.x + cell.w; ++x)
+        lit[static_cast<size_t>(y) * shown.width + x] = true;
+    }
+  }
+  const SDL_Rect& box = marks.box;
+  bool darkened = false;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const size_t at = static_cast<size_t>(y) * shown.width + x;
+      const uint8_t* s = &shown.rgb[3 * at];
+      const uint8_t* e = &expected.rgb[3 * at];
+      const bool in_box = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+      if (!in_box) {
+        if (!std::equal(s, s + 3, e)) return false;
+      } else if (lit[at]) {
+        if (s[0] != 255 || s[1] != 255 || s[2] != 255) return false;
+      } else {
+        if (s[0] > e[0] || s[1] > e[1] || s[2] > e[2]) return false;
+        darkened = darkened || !std::equal(s, s + 3, e);
+      }
+    }
+  }
+  return darkened;
+}
+
+// The first start shows the keys' hint, and the settings then say it was shown; a volume key
+// puts its level in its place; each message goes after its time, and a screenshot taken while
+// one is up holds the game's picture alone.
+TEST_F(DesktopFitXvfb, MessagesAreDrawnOverThePictureForAMoment) {
+  const std::optional<RgbImage> title = headless_title(binary_, data_, folder_.path());
+  ASSERT_TRUE(title) << read_text(path("headless.log"));
+  server_ = std::make_unique<XvfbServer>(folder_.path(), "1024x768");
+  ASSERT_TRUE(server_->answers()) << read_text(path("xvfb.log"));
+  const fs::path shots = path("shots");
+  fs::create_directories(shots);
+  fs::create_directories(path("config/palette-knight"));
+  const fs::path settings = path("config/palette-knight/settings.ini");
+  std::ofstream(settings) << "[screenshots]\nfolder = " << shots.string() << "\n";
+  Child game({binary_, "--data", data_, "--scale", "1", "--no-aspect"}, x_env(), path("game.log"));
+  ASSERT_TRUE(game.started());
+  const std::optional<Place> place = window_of_size(320, 200);
+  ASSERT_TRUE(place) << read_text(path("game.log"));
+  const auto shows = [&](std::string_view text) {
+    const std::optional<RgbImage> shown = settled_pixels(*place);
+    if (!shown) return false;
+    return text.empty() ? shown->rgb == title->rgb : is_picture_with_message(*shown, *title, text);
+  };
+  EXPECT_TRUE(shows(vpc::kKeysHint));
+  EXPECT_NE(read_text(settings).find("keys_hint = no"), std::string::npos) << read_text(settings);
+
+  ASSERT_TRUE(press("minus"));
+  EXPECT_TRUE(shows("Volume 90%"));
+  ASSERT_TRUE(press("F12"));
+  EXPECT_TRUE(shows("Saved palette-knight-0000.png")) << read_text(path("game.log"));
+  const std::optional<RgbImage> shot = read_png(shots / "palette-knight-0000.png");
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(shot->rgb == title->rgb) << "the message is never in the game's picture";
+  std::this_thread::sleep_for(vpc::HostMessage::kShown);
+  EXPECT_TRUE(shows("")) << "the message is gone after its time";
   game.terminate();
   EXPECT_EQ(game.wait_for(10000ms), 143) << read_text(path("game.log"));
 }

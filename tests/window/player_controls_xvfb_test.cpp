@@ -304,8 +304,8 @@ TEST_F(PlayerControlsXvfb, AltEnterTogglesFullScreenAndARemappedKeyPlaysAsItsPcK
   // The game saw each Alt pressed and let go, Z as Space, and no Enter.
   EXPECT_EQ(bytes_of(irqs(read_text(path("trace.jsonl")))),
             (std::vector<int>{0x38, 0xB8, 0x39, 0xB9, 0x38, 0xB8}));
-  // The faulty line was named once, and kept, with the player's comment, when full screen was
-  // written back.
+  // The faulty line was named once, and kept, with the player's comment, when the keys' hint
+  // shown and full screen were written back.
   const std::string log = read_text(path("game.log"));
   const std::string warning = "palette-knight: " + settings_file().string() +
                               ":3: unknown setting 'zoom' in [window]; faulty lines are ignored "
@@ -313,8 +313,8 @@ TEST_F(PlayerControlsXvfb, AltEnterTogglesFullScreenAndARemappedKeyPlaysAsItsPcK
   EXPECT_EQ(log.substr(0, warning.size()), warning);
   EXPECT_EQ(log.find("zoom", warning.size()), std::string::npos) << log;
   EXPECT_EQ(read_text(settings_file()),
-            "# mine\n[window]\nzoom = 2\npause_on_focus_loss = no\nfullscreen = no\n[keys]\n"
-            "z = space\n");
+            "# mine\n[window]\nzoom = 2\npause_on_focus_loss = no\nkeys_hint = no\n"
+            "fullscreen = no\n[keys]\nz = space\n");
 }
 
 std::vector<int16_t> read_samples(const fs::path& path, size_t skip_bytes) {

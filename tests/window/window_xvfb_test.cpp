@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -46,6 +47,8 @@ class XvfbWindow : public ::testing::TestWithParam<std::string> {
     ASSERT_TRUE(fs::exists(fs::path(data_) / "logo.pcx")) << "PK_DATA_DIR: " << data_;
     folder_ = std::make_unique<TempFolder>();
     dir_ = folder_->path();
+    fs::create_directories(dir_ / "config/palette-knight");
+    std::ofstream(dir_ / "config/palette-knight/settings.ini") << "[window]\nkeys_hint = no\n";
   }
 
   void TearDown() override {
@@ -64,8 +67,10 @@ class XvfbWindow : public ::testing::TestWithParam<std::string> {
   }
 
   std::vector<std::string> x_env(const std::string& display) const {
+    // Settings of the test's own, without the keys' hint over the picture.
     std::vector<std::string> overrides = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
-                                          "SDL_AUDIODRIVER=dummy"};
+                                          "SDL_AUDIODRIVER=dummy",
+                                          "XDG_CONFIG_HOME=" + (dir_ / "config").string()};
     // The window keeps SDL's software renderer off OpenGL itself: a player's setting is left out.
     overrides.push_back("SDL_FRAMEBUFFER_ACCELERATION");
     overrides.push_back(GetParam().empty() ? "SDL_RENDER_DRIVER"

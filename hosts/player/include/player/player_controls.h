@@ -1,8 +1,8 @@
 // The player's controls, whatever the host: keyboard keys (by USB usage) and gamepad inputs as
 // PC keys through the settings' key and gamepad maps, so the machine and a recording see only
 // PC keys; the host's own keys; the keyboard's typematic repeat; the pause (by key or by a lost
-// focus) and the volume. Settings changed in play (volume, mute, full screen, the look) go to
-// the host's settings saver.
+// focus) and the volume. Settings changed in play (volume, mute, full screen, the look, the keys'
+// hint once shown) go to the host's settings saver.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -50,6 +50,8 @@ class PlayerControls {
   // The sound card's level: the volume, or nothing when muted or paused.
   float output_gain() const;
   const PlayerSettings& settings() const { return settings_; }
+  // The keys' hint has been shown: it is not shown at the next start.
+  void keys_hint_shown();
 
  private:
   void toggle_pause(Machine& machine);

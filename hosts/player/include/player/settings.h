@@ -38,6 +38,7 @@ struct PlayerSettings {
   std::string renderer;  // an SDL render driver ("opengl", "software"...); empty: SDL's choice
   bool pause_on_focus_loss = true;
   Look look = Look::sharp;
+  bool keys_hint = true;  // the window's keys in a line at the start; cleared once shown
   // [sound]
   int volume = 100;  // percent of the original level, 0 to 100
   bool mute = false;
