@@ -3,7 +3,11 @@
 // picture the headless host captures at the same refresh when it replays the page's recording,
 // the replay's trace must be the page's, and the download link, at the title, in the stage and
 // after the end, must give the recording so far, which replays headless to the page's trace up
-// to that moment (after the end, the whole recording).
+// to that moment (after the end, the whole recording). And the page on a phone upright and on
+// its side and in a laptop's window (check_page.mjs): the picture in the largest 4:3 box, every
+// row and column the same size, no scrollbar, the touch pad beside it; a game played by touch,
+// paused by a lost focus and a hidden page, its sound scaled by the volume, full screen, and the
+// page offline.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <spng.h>
@@ -22,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "player/output_gain.h"
 #include "support/temp_folder.h"
 #include "support/text_files.h"
 
@@ -178,6 +183,156 @@ TEST(WebPage, PlaysAsTheHeadlessHostShowsAndItsRecordingReplaysExactly) {
   // The title, the fade, the stage and the walk: many read-backs, many different pictures.
   EXPECT_GE(compared, 30);
   EXPECT_GE(distinct.size(), 10u);
+}
+
+// The "name value..." lines of check_page.mjs's result.txt.
+std::map<std::string, std::vector<std::string>> read_lines(const fs::path& path) {
+  std::map<std::string, std::vector<std::string>> lines;
+  std::istringstream text(read_text(path));
+  for (std::string line; std::getline(text, line);) {
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    std::vector<std::string>& values = lines[name];
+    for (std::string word; words >> word;) values.push_back(word);
+  }
+  return lines;
+}
+
+std::vector<double> numbers(const std::vector<std::string>& words) {
+  std::vector<double> values;
+  for (const std::string& word : words) values.push_back(std::stod(word));
+  return values;
+}
+
+struct Rect {
+  double x, y, w, h;
+  bool overlaps(const Rect& o) const {
+    return x < o.x + o.w - 0.01 && o.x < x + w - 0.01 && y < o.y + o.h - 0.01 && o.y < y + h - 0.01;
+  }
+};
+
+TEST(WebPage, FitsEveryScreenPlaysByTouchPausesScalesTheSoundAndPlaysOffline) {
+  const fs::path site = env("PK_WEB_DIR");
+  if (!fs::exists(site / "index.html")) {
+    GTEST_SKIP() << "no web build in " << site << " (make web builds it)";
+  }
+  const fs::path source = env("PK_SOURCE_DIR");
+  const TempFolder folder;
+  const fs::path out = folder.path() / "checks";
+  ASSERT_EQ(
+      run({"node", (source / "tests/web/check_page.mjs").string(), site.string(), out.string()}),
+      0);
+  EXPECT_EQ(read_text(out / "errors.txt"), "");
+  auto lines = read_lines(out / "result.txt");
+
+  struct Screen {
+    const char* name;
+    bool touch;
+    bool bar_beside;  // the tool bar right of the picture, else under it
+  };
+  for (const Screen screen : {Screen{"portrait", true, false}, Screen{"landscape", true, true},
+                              Screen{"laptop", false, true}}) {
+    SCOPED_TRACE(screen.name);
+    const std::vector<double> layout = numbers(lines["layout-" + std::string(screen.name)]);
+    const std::vector<double> box = numbers(lines["box-" + std::string(screen.name)]);
+    const std::vector<double> pads = numbers(lines["pads-" + std::string(screen.name)]);
+    ASSERT_EQ(layout.size(), 12u);
+    ASSERT_EQ(box.size(), 3u);
+    const double view_w = layout[0], view_h = layout[1];
+    EXPECT_LE(layout[2], view_w) << "no scrollbar";
+    EXPECT_LE(layout[3], view_h) << "no scrollbar";
+    const Rect picture{layout[4], layout[5], layout[6], layout[7]};
+    const Rect bar{layout[8], layout[9], layout[10], layout[11]};
+    EXPECT_EQ(box[0] * 3, box[1] * 4) << "4:3 in whole device pixels";
+    EXPECT_NEAR(picture.w * box[2], box[0], 0.5);
+    EXPECT_GE(picture.x, 0);
+    EXPECT_GE(picture.y, 0);
+    EXPECT_LE(picture.x + picture.w, view_w + 0.01);
+    EXPECT_LE(picture.y + picture.h, view_h + 0.01);
+    EXPECT_FALSE(picture.overlaps(bar));
+    // The largest box: it fills the free area's height (the bar beside it) or width (under it),
+    // to the 4 device pixels its width is rounded to; and it is centred across.
+    const double free_w = screen.bar_beside ? bar.x : view_w;
+    const double free_h = screen.bar_beside ? view_h : bar.y;
+    if (free_w * 3 > free_h * 4) {
+      EXPECT_GE(picture.h, free_h - 4 / box[2] - 0.01);
+    } else {
+      EXPECT_GE(picture.w, free_w - 4 / box[2] - 0.01);
+    }
+    EXPECT_NEAR(picture.x, (free_w - picture.w) / 2, 1);
+    ASSERT_FALSE(pads.empty());
+    EXPECT_EQ(pads[0], screen.touch ? 2 : 0) << "the touch pad only on a touch screen";
+    for (size_t i = 1; i + 3 < pads.size(); i += 4) {
+      const Rect pad{pads[i], pads[i + 1], pads[i + 2], pads[i + 3]};
+      EXPECT_FALSE(pad.overlaps(picture)) << "a pad over the picture";
+      EXPECT_FALSE(pad.overlaps(bar));
+      EXPECT_LE(pad.x + pad.w, view_w);
+      EXPECT_LE(pad.y + pad.h, view_h);
+    }
+    // Every row and column the same size: a line's brightness and the distance of two lines
+    // within a third of a device pixel (rows of 1 and 2 px, or 3 and 4, miss by half a pixel).
+    for (const char* lines_kind : {"rows-", "columns-"}) {
+      const std::vector<double> even = numbers(lines[lines_kind + std::string(screen.name)]);
+      ASSERT_EQ(even.size(), 3u) << lines_kind;
+      EXPECT_LT(even[0], 0.3) << lines_kind << " of " << even[2] << " px";
+      EXPECT_LT(even[1], 0.3) << lines_kind << " of " << even[2] << " px";
+    }
+  }
+
+  // The games by touch and by keys replay headless to the page's trace, and record the same.
+  for (const char* game : {"touch", "keys"}) {
+    SCOPED_TRACE(game);
+    const fs::path keys = out / (std::string(game) + ".keys");
+    const fs::path trace = folder.path() / (std::string(game) + "-headless.jsonl");
+    const fs::path again = folder.path() / (std::string(game) + "-headless.keys");
+    EXPECT_EQ(run({env("PK_BINARY"), "--headless", "--data", env("PK_DATA_DIR"), "--keys",
+                   keys.string(), "--trace", trace.string(), "--record", again.string()}),
+              255);
+    EXPECT_TRUE(read_text(trace) == read_text(out / (std::string(game) + ".jsonl")))
+        << "the replay's trace differs from the page's";
+    EXPECT_EQ(read_text(again), read_text(keys));
+  }
+  // Walk and jump at once on the touch pad: Alt goes down while Right is held.
+  const std::string touched = read_text(out / "touch.keys");
+  const size_t right = touched.find(" down right\n");
+  ASSERT_NE(right, std::string::npos) << touched;
+  const size_t jump = touched.find(" down alt\n", right);
+  ASSERT_NE(jump, std::string::npos) << touched;
+  EXPECT_LT(jump, touched.find(" up right\n", right)) << touched;
+  EXPECT_NE(touched.find(" down space\n"), std::string::npos) << touched;
+  EXPECT_NE(touched.find(" down esc\n"), std::string::npos) << touched;
+
+  // Paused, the emulated clock stands (a refresh or two at most as the pause takes hold) while
+  // the page's clock runs on 400-500 ms; it goes on afterwards.
+  for (const char* pause : {"touch-pause", "pause-blur", "pause-hidden"}) {
+    SCOPED_TRACE(pause);
+    const std::vector<std::string>& values = lines[pause];
+    ASSERT_GE(values.size(), 2u);
+    EXPECT_LE(std::stod(values[0]), 30);
+    EXPECT_EQ(values.back(), "true") << "the page shows the pause";
+    if (values.size() == 3) EXPECT_GE(std::stod(values[1]), 300) << "and play goes on";
+  }
+
+  // The samples handed to Web Audio against the same samples before the volume, where there
+  // was sound: the whole at full volume, the volume's gain at 70 %, nothing muted.
+  struct Gain {
+    const char* phase;
+    double expected;
+  };
+  for (const Gain gain :
+       {Gain{"gain-full", 1.0}, Gain{"gain-70", vpc::volume_gain(70)}, Gain{"gain-muted", 0.0}}) {
+    SCOPED_TRACE(gain.phase);
+    const std::vector<std::string>& values = lines[gain.phase];
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_GE(std::stoi(values[0]), 5) << "chunks with sound";
+    ASSERT_NE(values[2], "none");
+    EXPECT_NEAR(std::stod(values[2]), gain.expected, 0.002);
+  }
+  EXPECT_EQ(lines["fullscreen"], (std::vector<std::string>{"true", "true"}))
+      << "entered by the button, left by F11";
+  EXPECT_EQ(lines["offline"], (std::vector<std::string>{"true"}))
+      << "reloaded through the service worker";
 }
 
 }  // namespace
