@@ -18,7 +18,8 @@ namespace vpc {
 namespace {
 
 constexpr auto kLockWait = std::chrono::seconds(1);
-constexpr auto kLockRetry = std::chrono::milliseconds(10);
+// Short, so that a saver waiting on another that saves again and again still finds a gap.
+constexpr auto kLockRetry = std::chrono::milliseconds(1);
 
 bool is_null_device(const struct stat& info) {
   struct stat null_device {};

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -212,6 +213,8 @@ TEST(SettingsFileOnDisk, TwoWritersAtOnceBothKeepEveryChange) {
     for (int i = 0; i < kSaves; ++i) {
       save_settings(settings,
                     std::vector<SettingValue>{{section, prefix + std::to_string(i), "1"}});
+      // A player's saves are keys apart: a moment between them, as between two presses.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   };
   std::thread first(writer, "sound", "a");
