@@ -12,6 +12,7 @@
 
 #include "decoded_video.h"
 #include "support/platform_test_support.h"
+#include "video/video_encoder.h"
 #include "video_fixture.h"
 
 namespace video_test {
@@ -62,6 +63,33 @@ TEST(VideoFaults, RefusedBeforeTheRunWithStatus2AndNothingWritten) {
     EXPECT_EQ(status, 2);
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(names_in(folder.path()).empty());
+  }
+}
+
+TEST(VideoFaults, WhatTheLibrariesCannotWriteIsSaidAndNoFileIsMade) {
+  const struct {
+    vpc::VideoFormat format;
+    const char* said;
+  } cases[] = {
+      {{".x", "no-such-muxer", "gif", vpc::PictureKind::kIndexed, nullptr, {}},
+       "cannot write (the FFmpeg libraries have no no-such-muxer muxer)"},
+      {{".x", "matroska", "no-such-encoder", vpc::PictureKind::kRgb, "flac", {}},
+       "cannot write (the FFmpeg libraries have no no-such-encoder encoder)"},
+      {{".x", "matroska", "libx264rgb", vpc::PictureKind::kRgb, "no-such-sound", {}},
+       "cannot write (the FFmpeg libraries have no no-such-sound encoder)"},
+      {{".x", "matroska", "libx264rgb", vpc::PictureKind::kRgb, "flac", {{"preset", "no-such"}}},
+       "cannot write (the libx264rgb encoder refused: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    vpc::testing::ScratchFolder folder;
+    try {
+      vpc::VideoEncoder encoder(folder / "run.mkv", c.format, 1);
+      ADD_FAILURE() << "made";
+    } catch (const std::runtime_error& fault) {
+      EXPECT_NE(std::string(fault.what()).find(c.said), std::string::npos) << fault.what();
+    }
     EXPECT_TRUE(names_in(folder.path()).empty());
   }
 }
