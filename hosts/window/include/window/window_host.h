@@ -27,8 +27,23 @@ struct WindowOptions {
 // message when no window can be opened.
 std::unique_ptr<Host> make_window_host(const WindowOptions& options);
 
-// The module's entry, looked up by name after loading: make_window_host behind C linkage.
-using OpenWindowHost = void (*)(const WindowOptions& options, std::unique_ptr<Host>& host);
+// The module's interface, in the way of libretro's retro_api_version: the module says its
+// version first, and the program calls nothing else in a module of another version. The
+// version changes with anything the call below or WindowOptions holds.
+inline constexpr int kWindowModuleVersion = 1;
+using WindowModuleVersion = int (*)();
+inline constexpr const char* kWindowModuleVersionSymbol = "pk_window_module_version";
+
+// The one call into the module, through this struct: the module sets either `host` (the
+// caller's to own) or `status` and `message`; no exception ever leaves the call.
+struct WindowModuleCall {
+  int version = kWindowModuleVersion;  // the caller's interface version, checked again inside
+  const WindowOptions* options = nullptr;
+  Host* host = nullptr;
+  int status = 0;  // an exit status when no window opened
+  char message[512] = {};
+};
+using OpenWindowHost = void (*)(WindowModuleCall* call);
 inline constexpr const char* kOpenWindowHostSymbol = "pk_open_window_host";
 inline constexpr const char* kWindowHostModule = "palette-knight-window.so";
 
