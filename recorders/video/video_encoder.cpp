@@ -324,17 +324,18 @@ void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryByt
 void VideoEncoder::give_each_gif_colour_one_entry() {
   std::vector<uint32_t> colours(palette_.begin(), palette_.end());
   std::sort(colours.begin(), colours.end());
-  uint32_t unused = 0xFF000000u;
   for (int i = 0; i < kDacColours; ++i) {
     for (int j = 0; j < i; ++j) {
       if (palette_[j] != palette_[i]) continue;
       index_map_[i] = static_cast<uint8_t>(j);
-      while (std::binary_search(colours.begin(), colours.end(), unused)) ++unused;
       break;
     }
   }
+  uint32_t unused = 0xFF000000u;
   for (int i = 0; i < kDacColours; ++i) {
-    if (index_map_[i] != i) palette_[i] = unused++;
+    if (index_map_[i] == i) continue;
+    while (std::binary_search(colours.begin(), colours.end(), unused)) ++unused;
+    palette_[i] = unused++;
   }
 }
 

@@ -19,6 +19,11 @@ void pictures_and_a_tone() {
   bios_video_interrupt(0x13);
   uint8_t* screen = video_memory();
   for (int i = 0; i < kVideoMemoryBytes; ++i) screen[i] = static_cast<uint8_t>(i % 256);
+  // Black eight times more, and after it the darkest blues.
+  port_out(kPortDacWriteIndex, 20);
+  for (int i = 0; i < 8 * 3; ++i) port_out(kPortDacData, 0);
+  port_out(kPortDacWriteIndex, 200);
+  for (const uint8_t v : {0, 0, 1, 0, 0, 2}) port_out(kPortDacData, v);
   wait_ms(100);
   start_tone(1193);
   for (int step = 0; step < 14; ++step) {

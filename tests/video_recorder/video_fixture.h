@@ -1,6 +1,7 @@
 // The small program the video tests record, and the files of one recorded run: pictures that
 // change on most refreshes and are held, every palette index on screen (the default palette
-// repeats colours), a colour changed and put back, and a 1 kHz tone from 100 to 296 ms.
+// repeats colours, and eight entries more are made black, two after them the darkest blues),
+// a colour changed and put back, and a 1 kHz tone from 100 to 296 ms.
 #pragma once
 #include <cstdint>
 #include <filesystem>
