@@ -22,6 +22,7 @@ extern "C" {
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 #include "machine/machine.h"
 #include "sound/speaker_renderer.h"
@@ -42,6 +43,13 @@ constexpr int64_t kLossySoundBitRate = 64000;
 // Samples in one audio frame of an encoder that takes any number.
 constexpr int kVariableFrameSamples = 4096;
 constexpr int kIoBufferBytes = 1 << 16;
+
+// A picture of 320x200 encodes fastest on the encoder's own thread alone (beside the game's and
+// the recorder's), above all on a busy machine; a scaled one shares out among a few.
+int encoder_threads(int scale) {
+  if (scale == 1) return 1;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
 
 std::string av_error_text(int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -107,7 +115,7 @@ T* must(T* made) {
 }  // namespace
 
 VideoEncoder::VideoEncoder(std::filesystem::path path, const VideoFormat& format, int scale)
-    : path_(std::move(path)), pictures_(format.pictures), scale_(scale) {
+    : path_(std::move(path)), format_(format), pictures_(format.pictures), scale_(scale) {
   try {
     av_log_set_level(AV_LOG_QUIET);  // every fault is told here, in the program's words
     packet_ = must(av_packet_alloc());
@@ -158,39 +166,7 @@ void VideoEncoder::release() {
 }
 
 void VideoEncoder::open_video(const VideoFormat& format, int scale) {
-  const AVCodec* codec = find_encoder(path_, format.video_codec);
-  video_ = must(avcodec_alloc_context3(codec));
-  video_->width = kScreenWidth * scale;
-  video_->height = kScreenHeight * scale;
-  video_->time_base = kVideoTimeBase;
-  video_->framerate = AVRational{70, 1};
-  video_->sample_aspect_ratio = kPixelAspect;
-  video_->thread_count = 0;  // as many as the encoder finds cores for
-  switch (pictures_) {
-    case PictureKind::kIndexed:
-      video_->pix_fmt = AV_PIX_FMT_PAL8;
-      break;
-    case PictureKind::kRgb:
-      video_->pix_fmt = AV_PIX_FMT_BGR0;
-      break;
-    case PictureKind::kYuv420:
-      video_->pix_fmt = AV_PIX_FMT_YUV420P;
-      video_->colorspace = AVCOL_SPC_BT709;
-      video_->color_primaries = AVCOL_PRI_BT709;
-      video_->color_trc = AVCOL_TRC_BT709;
-      video_->color_range = AVCOL_RANGE_MPEG;
-      break;
-  }
-  if (container_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  AVDictionary* options = nullptr;
-  for (const auto& [name, value] : format.video_options) av_dict_set(&options, name, value, 0);
-  const int opened = avcodec_open2(video_, codec, &options);
-  av_dict_free(&options);
-  if (opened < 0) {
-    throw std::runtime_error(fmt::format("{}: cannot write (the {} encoder refused: {})",
-                                         path_.string(), format.video_codec,
-                                         av_error_text(opened)));
-  }
+  open_video_encoder(format, scale, {});
   video_stream_ = must(avformat_new_stream(container_, nullptr));
   if (avcodec_parameters_from_context(video_stream_->codecpar, video_) < 0) throw std::bad_alloc();
   video_stream_->time_base = kVideoTimeBase;
@@ -210,6 +186,46 @@ void VideoEncoder::open_video(const VideoFormat& format, int scale) {
     // Full-range RGB in, BT.709 limited-range YUV out, as the stream says it is.
     sws_setColorspaceDetails(to_yuv_, sws_getCoefficients(SWS_CS_ITU709), 1,
                              sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+  }
+}
+
+// The picture encoder alone, with the format's settings and `more` of its own.
+void VideoEncoder::open_video_encoder(
+    const VideoFormat& format, int scale,
+    std::initializer_list<std::pair<const char*, const char*>> more) {
+  const AVCodec* codec = find_encoder(path_, format.video_codec);
+  video_ = must(avcodec_alloc_context3(codec));
+  video_->width = kScreenWidth * scale;
+  video_->height = kScreenHeight * scale;
+  video_->time_base = kVideoTimeBase;
+  video_->framerate = AVRational{70, 1};
+  video_->sample_aspect_ratio = kPixelAspect;
+  video_->thread_count = encoder_threads(scale);
+  switch (pictures_) {
+    case PictureKind::kIndexed:
+      video_->pix_fmt = AV_PIX_FMT_PAL8;
+      break;
+    case PictureKind::kRgb:
+      video_->pix_fmt = AV_PIX_FMT_BGR0;
+      break;
+    case PictureKind::kYuv420:
+      video_->pix_fmt = AV_PIX_FMT_YUV420P;
+      video_->colorspace = AVCOL_SPC_BT709;
+      video_->color_primaries = AVCOL_PRI_BT709;
+      video_->color_trc = AVCOL_TRC_BT709;
+      video_->color_range = AVCOL_RANGE_MPEG;
+      break;
+  }
+  if (container_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  AVDictionary* options = nullptr;
+  for (const auto& [name, value] : format.video_options) av_dict_set(&options, name, value, 0);
+  for (const auto& [name, value] : more) av_dict_set(&options, name, value, 0);
+  const int opened = avcodec_open2(video_, codec, &options);
+  av_dict_free(&options);
+  if (opened < 0) {
+    throw std::runtime_error(fmt::format("{}: cannot write (the {} encoder refused: {})",
+                                         path_.string(), format.video_codec,
+                                         av_error_text(opened)));
   }
 }
 
@@ -286,7 +302,7 @@ void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryByt
   if (av_frame_make_writable(picture_) < 0) fail(AVERROR(ENOMEM));
   switch (pictures_) {
     case PictureKind::kIndexed:
-      keep_gif_pictures_whole_on_new_palette();
+      if (gif_palette_ != palette_) start_gif_palette();
       for (int y = 0; y < video_->height; ++y) {
         std::memcpy(picture_->data[0] + static_cast<ptrdiff_t>(y) * picture_->linesize[0],
                     &scaled_[static_cast<size_t>(y) * width], static_cast<size_t>(width));
@@ -354,13 +370,18 @@ void VideoEncoder::scale_indices(std::span<const uint8_t, kVideoMemoryBytes> pix
   }
 }
 
-// libavcodec's GIF encoder writes only what changed since the last picture, judging by the
-// indices, whenever the palette is the first picture's: after a picture of other colours that
-// would leave the old colours standing. Such a picture is written whole.
-void VideoEncoder::keep_gif_pictures_whole_on_new_palette() {
-  const bool new_palette = gif_palette_ != palette_;
-  av_opt_set(video_->priv_data, "gifflags", new_palette ? "0" : "offsetting+transdiff", 0);
+// libavcodec's GIF encoder writes only what changed since the last picture (the rest left
+// transparent) while the palette is its first picture's, and every other picture whole with a
+// palette of its own. So each new palette gets an encoder of its own, whose first picture is
+// written whole with that palette and the pictures after it by what changed. Its first packet
+// starts with a GIF header of its own, without a global palette: 13 bytes the file has already.
+void VideoEncoder::start_gif_palette() {
+  const bool first = gif_palette_.empty();
   gif_palette_ = palette_;
+  if (first) return;
+  avcodec_free_context(&video_);
+  open_video_encoder(format_, scale_, {{"global_palette", "0"}});
+  gif_header_to_drop_ = true;
 }
 
 void VideoEncoder::add_sound(std::span<const int16_t> samples) {
@@ -400,6 +421,7 @@ void VideoEncoder::send(AVCodecContext* codec, const AVFrame* frame) {
   if (result < 0) fail(result);
   while ((result = avcodec_receive_packet(codec, packet_)) == 0) {
     if (codec == video_) {
+      if (gif_header_to_drop_) drop_gif_header(packet_);
       AVPacket* waiting = av_packet_alloc();
       if (waiting == nullptr) fail(AVERROR(ENOMEM));
       av_packet_move_ref(waiting, packet_);
@@ -409,6 +431,16 @@ void VideoEncoder::send(AVCodecContext* codec, const AVFrame* frame) {
     }
   }
   if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) fail(result);
+}
+
+void VideoEncoder::drop_gif_header(AVPacket* packet) {
+  gif_header_to_drop_ = false;
+  constexpr int kHeaderBytes = 13;  // signature, screen size, flags, background, aspect
+  if (packet->size <= kHeaderBytes || std::memcmp(packet->data, "GIF89a", 6) != 0 ||
+      (packet->data[10] & 0x80) != 0)
+    fail(AVERROR_BUG);
+  packet->data += kHeaderBytes;
+  packet->size -= kHeaderBytes;
 }
 
 // The video packets whose picture's duration is known, in the order the encoder gave them.

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/emulated_time.h"
@@ -58,11 +60,14 @@ class VideoEncoder {
  private:
   void release();
   void open_video(const VideoFormat& format, int scale);
+  void open_video_encoder(const VideoFormat& format, int scale,
+                          std::initializer_list<std::pair<const char*, const char*>> more);
   void open_audio(const VideoFormat& format);
   void open_file();
   void give_each_gif_colour_one_entry();
   void scale_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels);
-  void keep_gif_pictures_whole_on_new_palette();
+  void start_gif_palette();
+  void drop_gif_header(AVPacket* packet);
   void encode_sound_frame(size_t first, size_t count);
   void send(AVCodecContext* codec, const AVFrame* frame);
   void write_video_packets_timed();
@@ -71,6 +76,7 @@ class VideoEncoder {
 
   std::filesystem::path path_;
   std::filesystem::path temporary_;
+  VideoFormat format_;
   VideoSink sink_;
   PictureKind pictures_;
   int scale_;
@@ -87,8 +93,9 @@ class VideoEncoder {
   std::array<uint32_t, kDacColours> dac_colours_{};  // the last picture's DAC as 8-bit ARGB
   std::vector<uint32_t> palette_;                    // the palette the encoder is given
   std::array<uint8_t, kDacColours> index_map_{};     // from the DAC's indices to palette_'s
-  std::vector<uint32_t> gif_palette_;                // the last GIF picture's
-  std::vector<int16_t> sound_waiting_;               // samples short of a whole audio frame
+  std::vector<uint32_t> gif_palette_;                // the palette of the GIF encoder's pictures
+  bool gif_header_to_drop_ = false;     // a new GIF encoder's first packet is still to come
+  std::vector<int16_t> sound_waiting_;  // samples short of a whole audio frame
   int sound_frame_samples_ = 0;
   int64_t samples_sent_ = 0;
   // Each picture's duration is known once the next one comes: its packets wait till then.

@@ -34,7 +34,9 @@ void pictures_and_a_tone() {
   wait_ms(100);
   port_out(kPortDacWriteIndex, 5);
   for (const uint8_t v : {63, 0, 32}) port_out(kPortDacData, v);
-  wait_ms(50);
+  wait_ms(30);
+  screen[1] = 2;  // a picture more in the new colours
+  wait_ms(20);
   // Back to the first picture's colours, with one pixel new.
   port_out(kPortDacWriteIndex, 5);
   for (const uint8_t v : {0x2A, 0x00, 0x2A}) port_out(kPortDacData, v);
