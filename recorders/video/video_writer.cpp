@@ -17,6 +17,9 @@
 namespace vpc {
 namespace {
 
+// 100 ms of sound.
+constexpr size_t kSoundHandedOverAtOnce = kSampleRate / 10;
+
 class VideoWriter final : public MachineObserver {
  public:
   VideoWriter(const std::filesystem::path& path, const VideoFormat& format, int scale)
@@ -38,11 +41,13 @@ class VideoWriter final : public MachineObserver {
     std::copy(display.pixels.begin(), display.pixels.end(), pixels_.begin());
     std::copy(display.dac.begin(), display.dac.end(), dac_.begin());
     shown_ = true;
+    hand_over_sound();
     worker_.add_picture(t, pixels_, dac_);
   }
 
   void on_end(Ticks t) override {
     render(t);
+    hand_over_sound();
     worker_.finish(t);
   }
 
@@ -50,15 +55,23 @@ class VideoWriter final : public MachineObserver {
   void render(Ticks until) {
     if (!has_sound_ || until <= rendered_) return;
     rendered_ = until;
-    std::vector<int16_t> samples;
-    renderer_.render_until(until, samples);
-    if (!samples.empty()) worker_.add_sound(std::move(samples));
+    renderer_.render_until(until, samples_);
+    if (samples_.size() >= kSoundHandedOverAtOnce) hand_over_sound();
+  }
+
+  // The sound rendered so far goes to the encoder's thread before each picture (so that the
+  // two reach the container side by side) or once there is a stretch of it: fewer, larger jobs.
+  void hand_over_sound() {
+    if (samples_.empty()) return;
+    worker_.add_sound(std::move(samples_));
+    samples_ = {};
   }
 
   VideoWorker worker_;
   bool has_sound_;
   SpeakerRenderer renderer_;
   Ticks rendered_ = 0;
+  std::vector<int16_t> samples_;  // rendered, not yet handed over
   bool shown_ = false;
   std::array<uint8_t, kVideoMemoryBytes> pixels_{};
   std::array<uint8_t, kDacBytes> dac_{};
