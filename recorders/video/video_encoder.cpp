@@ -357,6 +357,10 @@ void VideoEncoder::give_each_gif_colour_one_entry() {
 
 // The picture's indices through index_map_, each pixel repeated scale_ times across and down.
 void VideoEncoder::scale_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels) {
+  if (scale_ == 1) {
+    for (int i = 0; i < kVideoMemoryBytes; ++i) scaled_[i] = index_map_[pixels[i]];
+    return;
+  }
   const auto width = static_cast<size_t>(video_->width);
   for (int y = 0; y < kScreenHeight; ++y) {
     const uint8_t* from = &pixels[static_cast<size_t>(y) * kScreenWidth];
