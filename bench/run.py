@@ -5,7 +5,8 @@ Usage: bench/run.py BUILD_DIR   (`make bench`)
 
 Every target is a ratio to a floor measured in the same run (the frame's two page copies, a
 plain decode loop, Pillow's decode of the same file, the demo run alone with a raw write of
-its captured bytes), never an absolute figure, so it holds on a slower or busier machine.
+its captured bytes, the demo with --capture for its video files), never an absolute figure, so
+it holds on a slower or busier machine.
 Google Benchmark figures are medians of repetitions of CPU time; whole-process figures are
 medians of several runs of the real binary. The picture decoder is compared with Pillow
 decoding the same file in this one Python process, the two measured in turns. The table is
@@ -38,6 +39,15 @@ RUN_FRAME_TARGET = 6.8
 # real time (58.5 ms) over the floor as it would be on the machine that set it, where the demo
 # alone ran at 4,058x real time (2,026x here, with a 25.2 ms floor): 58.5 / 12.6.
 CAPTURE_TARGET = 4.6
+# The video files of the demo against the demo with --capture in the same run: the targets of
+# 50x real time for the GIF and the lossless file (351 ms for the demo's 17.55 s) and 5x for
+# H.264 at 960x720 (3.51 s), over the capture's 117 ms on the machine that set them.
+VIDEO_ROWS = [  # what, file, options, target in captures, size limit in bytes
+    ("GIF", "demo.gif", [], 3.0, 400_000),
+    ("lossless MKV", "demo.mkv", [], 3.0, None),
+    ("H.264 at 960x720", "demo.mp4", ["--video-scale", "3"], 30.0, 3_000_000),
+    ("WebM", "demo.webm", [], None, None),
+]
 
 
 def pcx_file(width, height, pixels):
@@ -290,6 +300,25 @@ def main():
             f"{sum(map(len, written.values())):,} bytes to as many files ({raw * 1e3:.1f} ms)",
             f"{wall * 1e3:.1f} ms = {wall / floor:.2f}x the floor", f"<= {CAPTURE_TARGET}x the "
             "floor", status == 0 and wall <= CAPTURE_TARGET * floor)
+
+        capture_wall = wall
+        for what, name, options, target, size_limit in VIDEO_ROWS:
+            video = folder / name
+            wall, cpu, status = median_run(
+                [str(game), "--headless", "--data", str(data), "--keys", str(DEMO), "--video",
+                 str(video)] + options, runs=5, before_each=lambda: video.unlink(missing_ok=True))
+            size = video.stat().st_size if status == 0 else 0
+            goals = ([f"<= {target}x the capture"] if target else []) + (
+                [f"< {size_limit / 1e3:,.0f} kB"] if size_limit else [])
+            passed = None
+            if goals:
+                passed = (status == 0 and (not target or wall <= target * capture_wall)
+                          and (not size_limit or size < size_limit))
+            row(f"demo as {what}", f"--video {name} {' '.join(options)}, wall time (CPU "
+                f"{cpu * 1000:.0f} ms), against the demo with --capture ({capture_wall * 1e3:.1f} "
+                "ms)", f"{wall * 1e3:.0f} ms = {wall / capture_wall:.2f}x the capture, "
+                f"{demo_ms / 1000 / wall:.0f}x real time, {size / 1e3:,.0f} kB",
+                ", ".join(goals), passed)
 
     header = ("what", "how measured", "figure", "target", "pass")
     print("| " + " | ".join(header) + " |")
