@@ -1,6 +1,7 @@
 // assetgen: draws every data file of Palette Knight into a folder (`assetgen --out DIR`), and
 // with --icons DIR the program's icon at every installed size (DIR/NxN/apps/palette-knight.png),
-// with --preview DIR also the sheets for checking the art by eye.
+// with --preview DIR also the sheets for checking the art by eye, and with --window-icon FILE
+// the window's 64 x 64 icon as a C++ source of its pixels, which the window host compiles in.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -30,6 +31,7 @@ struct Options {
   fs::path out;
   std::optional<fs::path> preview;
   std::optional<fs::path> icons;
+  std::optional<fs::path> window_icon;
 };
 
 Options parse(int argc, char** argv) {
@@ -42,6 +44,8 @@ Options parse(int argc, char** argv) {
       options.preview = argv[++i];
     } else if (arg == "--icons" && i + 1 < argc) {
       options.icons = argv[++i];
+    } else if (arg == "--window-icon" && i + 1 < argc) {
+      options.window_icon = argv[++i];
     } else {
       throw std::invalid_argument(fmt::format("unknown or incomplete option '{}'", arg));
     }
@@ -84,6 +88,22 @@ void write_icons(const fs::path& out) {
   }
 }
 
+// The pixels as the definition hosts/window/window_icon_pixels.h declares, sixteen bytes a line.
+void write_window_icon(const fs::path& path) {
+  constexpr int kWindowIconSize = 64;
+  const std::vector<uint8_t> rgba = helm_icon_rgba(kWindowIconSize);
+  std::string text =
+      "// Written by assetgen --window-icon from tools/assetgen/helm_icon.*: do not edit.\n"
+      "#include \"window_icon_pixels.h\"\n\nnamespace vpc {\n\n"
+      "const std::array<uint8_t, kWindowIconBytes> kWindowIconRgba = {\n";
+  for (size_t i = 0; i < rgba.size(); ++i) {
+    text += fmt::format("{}{}{}", i % 16 == 0 ? "    " : " ", rgba[i], i % 16 == 15 ? ",\n" : ",");
+  }
+  text += "};\n\n}  // namespace vpc\n";
+  fs::create_directories(path.parent_path());
+  write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,12 +115,15 @@ int main(int argc, char** argv) {
     const Artwork art{title, meadow_at_dawn(), castle_at_dusk(), hero, beast};
     write_data(options.out, art);
     if (options.icons) write_icons(*options.icons);
+    if (options.window_icon) write_window_icon(*options.window_icon);
     if (options.preview) {
       fs::create_directories(*options.preview);
       write_previews(*options.preview, art);
     }
   } catch (const std::invalid_argument& e) {
-    std::fprintf(stderr, "assetgen: %s\nusage: assetgen --out DIR [--icons DIR] [--preview DIR]\n",
+    std::fprintf(stderr,
+                 "assetgen: %s\nusage: assetgen --out DIR [--icons DIR] [--window-icon FILE] "
+                 "[--preview DIR]\n",
                  e.what());
     return 2;
   } catch (const std::exception& e) {
