@@ -63,14 +63,26 @@ async function open(options, query = "?trace") {
 // difference of a line's brightness sum from one source pixel's size, and of the distance of two
 // lines' centres from four sizes, in device pixels.
 async function lines(page, across) {
-  return page.evaluate((across) => {
+  const clip = await page.evaluate((across) => {
     window.paletteKnight.showLines(across);
-    const canvas = document.querySelector("canvas.screen");
-    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    const length = across ? canvas.height : canvas.width;
+    const r = document.querySelector("canvas.screen").getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  }, across);
+  // What the screen shows, smoothing and all: a screenshot of the box, read back in the page.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const shot = (await page.screenshot({ clip, scale: "device" })).toString("base64");
+  return page.evaluate(async ({ across, shot }) => {
+    const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + shot)).blob());
+    const reader = document.createElement("canvas");
+    reader.width = bitmap.width;
+    reader.height = bitmap.height;
+    const context = reader.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const data = context.getImageData(0, 0, reader.width, reader.height).data;
+    const length = across ? reader.height : reader.width;
     const size = length / (across ? 200 : 320);
-    const at = (i) => (across ? data[4 * (i * canvas.width + (canvas.width >> 1))]
-                              : data[4 * ((canvas.height >> 1) * canvas.width + i)]) / 255;
+    const at = (i) => (across ? data[4 * (i * reader.width + (reader.width >> 1))]
+                              : data[4 * ((reader.height >> 1) * reader.width + i)]) / 255;
     let worstMass = 0, worstSpacing = 0, previous = null;
     for (let line = 1; line < (across ? 50 : 80) - 1; ++line) {
       let mass = 0, moment = 0;
@@ -84,7 +96,7 @@ async function lines(page, across) {
       previous = centre;
     }
     return [worstMass.toFixed(3), worstSpacing.toFixed(3), size.toFixed(3)];
-  }, across);
+  }, { across, shot });
 }
 
 async function layout(name, options) {
