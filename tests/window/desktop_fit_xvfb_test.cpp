@@ -134,10 +134,12 @@ class DesktopFitXvfb : public ::testing::Test {
   }
 
   // Whether the window comes to show `expected` within a few seconds: a key or a change of size
-  // is taken at the next refresh, and a window manager may map the window a moment late.
-  bool comes_to_show(const Place& place, const RgbImage& expected) const {
+  // is taken at the next refresh, and a window manager may map or move the window a moment
+  // late, so its place is asked for again each time.
+  bool comes_to_show(const RgbImage& expected) const {
     for (int tries = 0; tries < 5; ++tries) {
-      const std::optional<RgbImage> shown = settled_pixels(place);
+      const std::optional<Place> place = window_of_size(expected.width, expected.height);
+      const std::optional<RgbImage> shown = place ? settled_pixels(*place) : std::nullopt;
       if (shown && shown->rgb == expected.rgb) return true;
     }
     return false;
@@ -209,20 +211,20 @@ TEST_F(DesktopFitXvfb, TheFirstWindowFitsAndFullScreenIsLaidOutForTheRealSize) {
     EXPECT_GE(first->y, 0);
     EXPECT_LE(first->x + first->w, c.screen_size.w);
     EXPECT_LE(first->y + first->h, c.screen_size.h);
-    EXPECT_TRUE(comes_to_show(*first, expected_window(*title, c.window))) << "windowed";
+    EXPECT_TRUE(comes_to_show(expected_window(*title, c.window))) << "windowed";
 
     ASSERT_TRUE(press("F11")) << read_text(path("xdotool.log"));
     const std::optional<Place> full = window_of_size(c.screen_size.w, c.screen_size.h);
     ASSERT_TRUE(full) << read_text(path("xwininfo.txt"));
     EXPECT_EQ(full->x, 0);
     EXPECT_EQ(full->y, 0);
-    EXPECT_TRUE(comes_to_show(*full, expected_window(*title, c.screen_size))) << "full screen";
+    EXPECT_TRUE(comes_to_show(expected_window(*title, c.screen_size))) << "full screen";
 
     // Back: the window's own size again, the picture not paused.
     ASSERT_TRUE(press("F11")) << read_text(path("xdotool.log"));
     const std::optional<Place> back = window_of_size(c.window.w, c.window.h);
     ASSERT_TRUE(back) << read_text(path("xwininfo.txt"));
-    EXPECT_TRUE(comes_to_show(*back, expected_window(*title, c.window))) << "back";
+    EXPECT_TRUE(comes_to_show(expected_window(*title, c.window))) << "back";
     game.terminate();
     EXPECT_EQ(game.wait_for(10000ms), 143) << read_text(path("game.log"));
   }
@@ -263,7 +265,7 @@ TEST_F(DesktopFitXvfb, EachLookShowsItsReferenceOnScreenAndInTheWindowCopy) {
     if (look != vpc::Look::sharp) {
       ASSERT_TRUE(press("F10")) << read_text(path("xdotool.log"));
     }
-    EXPECT_TRUE(comes_to_show(*place, expected_window(*title, {960, 720}, look)));
+    EXPECT_TRUE(comes_to_show(expected_window(*title, {960, 720}, look)));
     if (look == vpc::Look::pixel_perfect) {
       const std::optional<RgbImage> shown = settled_pixels(*place);
       ASSERT_TRUE(shown);
