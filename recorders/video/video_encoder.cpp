@@ -471,6 +471,13 @@ void VideoEncoder::write(AVPacket* packet, AVCodecContext* codec, AVStream* stre
 void VideoEncoder::finish(Ticks end) {
   if (failed_ || finished_) return;
   const int64_t end_pts = end / kTicksPerVideoUnit;
+  if (last_picture_pts_ < 0 && pictures_ == PictureKind::kIndexed) {
+    // A GIF is its pictures: with none it cannot be made.
+    failed_ = true;
+    throw MachineStop(ExitStatus::kWriteFailed,
+                      fmt::format("{}: cannot write (no picture: the run ended before its first)",
+                                  path_.string()));
+  }
   if (last_picture_pts_ >= 0)
     duration_of_pts_[last_picture_pts_] = std::max<int64_t>(1, end_pts - last_picture_pts_);
   if (audio_ != nullptr) {

@@ -135,6 +135,19 @@ TEST(VideoFaults, AFullDiskEndsTheRunWithStatus5AndLeavesTheOldFileAsItWas) {
   }
 }
 
+TEST(VideoFaults, AGifOfARunThatShowedNoPictureIsNotMade) {
+  vpc::testing::ScratchFolder folder;
+  const auto video = folder / "run.gif";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(vpc::testing::run_command_line(
+                {"--headless", "--video", video.string(), "--until", "0"}, pictures_and_a_tone),
+            5);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "palette-knight: " + video.string() +
+                ": cannot write (no picture: the run ended before its first)\n");
+  EXPECT_TRUE(names_in(folder.path()).empty());
+}
+
 TEST(VideoFaults, ATemporaryNameTakenByALinkIsPassedOverNotWrittenThrough) {
   vpc::testing::ScratchFolder folder;
   const auto video = folder / "run.mp4";
