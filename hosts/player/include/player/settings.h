@@ -13,20 +13,10 @@
 
 #include "player/gamepad_map.h"
 #include "player/key_map.h"
+#include "player/look.h"
 #include "player/xdg_dirs.h"
 
 namespace vpc {
-
-// How the picture is put into the window: the sharp scale (whole multiples without smoothing,
-// then a smooth step to the window), whole multiples only (bars where they do not fill it),
-// or whole rows with a CRT's scanlines.
-enum class Look : uint8_t { sharp, pixel_perfect, crt };
-
-// The look's name in the settings ("sharp", "pixel-perfect", "crt"), and the look of a name.
-const char* look_name(Look look);
-std::optional<Look> look_by_name(std::string_view name);
-// The looks in turn, as the host's key steps through them.
-Look next_look(Look look);
 
 struct PlayerSettings {
   // [window]
