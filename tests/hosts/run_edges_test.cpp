@@ -285,7 +285,8 @@ TEST_F(RunEdges, RunningOutOfMemoryIsSaidOnceAsSuch) {
     const ChildEnd end = child.wait_for(60s);
     const std::string output = read_file(run / "output.txt");
     const std::string exit_line = last_line(read_file(run / "trace.jsonl"));
-    for (const auto& entry : fs::directory_iterator(run / "shots")) {
+    std::error_code no_folder;
+    for (const auto& entry : fs::directory_iterator(run / "shots", no_folder)) {
       EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
       EXPECT_GT(fs::file_size(entry.path()), 0u) << entry.path();
     }
@@ -295,9 +296,19 @@ TEST_F(RunEdges, RunningOutOfMemoryIsSaidOnceAsSuch) {
     }
     ++ran_out;
     EXPECT_EQ(end.status, 1);
+    // One line: a picture's "NAME: cannot write (out of memory)", or the run's own "out of
+    // memory" where another allocation was the one that failed.
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-    EXPECT_NE(output.find(": cannot write (out of memory)\n"), std::string::npos) << output;
-    EXPECT_NE(exit_line.find("\"ev\":\"exit\",\"status\":1}"), std::string::npos) << exit_line;
+    const std::string picture_fault = ": cannot write (out of memory)\n";
+    EXPECT_TRUE(output == "palette-knight: out of memory\n" ||
+                (output.rfind("palette-knight: ", 0) == 0 && output.size() > picture_fault.size() &&
+                 output.compare(output.size() - picture_fault.size(), picture_fault.size(),
+                                picture_fault) == 0))
+        << output;
+    // Once the run has begun its trace ends on its exit record.
+    if (!exit_line.empty()) {
+      EXPECT_NE(exit_line.find("\"ev\":\"exit\",\"status\":1}"), std::string::npos) << exit_line;
+    }
   }
   EXPECT_GT(ran_out, 0) << "no amount ran out: the test shows nothing";
 }
