@@ -17,9 +17,11 @@ using namespace std::chrono_literals;
 
 TEST(WindowVideo, WrittenWhilePlayingIsTheRunsCaptureAndWav) {
   vpc::testing::ScratchFolder folder;
+  // The software renderer: no OpenGL driver loaded, whose leaks the sanitizers cannot tell
+  // apart once SDL has unloaded it.
   const auto video = folder / "run.mkv";
   pk_test::Child child({"/usr/bin/xvfb-run", "-a", pk_test::test_env("PK_BINARY"), "--data",
-                        pk_test::test_env("PK_DATA_DIR"), "--keys",
+                        pk_test::test_env("PK_DATA_DIR"), "--renderer", "software", "--keys",
                         pk_test::test_env("PK_SOURCE_DIR") + "/demos/demo.keys", "--until", "2500",
                         "--video", video.string(), "--capture", (folder / "capture").string(),
                         "--wav", (folder / "run.wav").string()},
