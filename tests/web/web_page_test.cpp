@@ -311,7 +311,9 @@ TEST(WebPage, FitsEveryScreenPlaysByTouchPausesScalesTheSoundAndPlaysOffline) {
     ASSERT_GE(values.size(), 2u);
     EXPECT_LE(std::stod(values[0]), 30);
     EXPECT_EQ(values.back(), "true") << "the page shows the pause";
-    if (values.size() == 3) EXPECT_GE(std::stod(values[1]), 300) << "and play goes on";
+    if (values.size() == 3) {
+      EXPECT_GE(std::stod(values[1]), 300) << "and play goes on";
+    }
   }
 
   // The samples handed to Web Audio against the same samples before the volume, where there
