@@ -9,6 +9,7 @@
 //   keys.jsonl of that game;
 // - gain-*: the samples handed to Web Audio against the same samples before the volume, at full
 //   volume, after three volume-down presses and muted;
+// - gamepad: the recording's walks and jumps before and after a stand-in gamepad's stick and A;
 // - fullscreen: entered and left by the tool bar's button and F11;
 // - offline: the page reloaded from the service worker with the server gone.
 // node check_page.mjs SITE_FOLDER OUT_FOLDER
@@ -235,6 +236,23 @@ try {
     await page.keyboard.press("KeyM");
     say("gain-muted", ...(await gain(page, 350)));
     await page.keyboard.up("ArrowRight");
+    // A gamepad through a stand-in for the Gamepad API: the stick right walks, A jumps.
+    const count = async (line) => (await page.evaluate(() => window.paletteKnight.recording())).split(line).length - 1;
+    const walksBefore = await count(" down right\n"), jumpsBefore = await count(" down alt\n");
+    await page.evaluate(() => {
+      const pad = { index: 0, mapping: "standard", axes: [0, 0, 0, 0],
+                    buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+      window.standInPad = pad;
+      navigator.getGamepads = () => [pad];
+      window.dispatchEvent(new Event("gamepadconnected"));
+    });
+    await page.evaluate(() => { window.standInPad.axes[0] = 1; });
+    await page.waitForTimeout(300);
+    await page.evaluate(() => { window.standInPad.axes[0] = 0; window.standInPad.buttons[0].pressed = true; });
+    await page.waitForTimeout(200);
+    await page.evaluate(() => { window.standInPad.buttons[0].pressed = false; });
+    await page.waitForTimeout(200);
+    say("gamepad", walksBefore, await count(" down right\n"), jumpsBefore, await count(" down alt\n"));
     await page.click("button.fullscreen");
     const entered = await page.evaluate(() => document.fullscreenElement !== null);
     await page.keyboard.press("F11");

@@ -6,8 +6,8 @@
 // to that moment (after the end, the whole recording). And the page on a phone upright and on
 // its side and in a laptop's window (check_page.mjs): the picture in the largest 4:3 box, every
 // row and column the same size, no scrollbar, the touch pad beside it; a game played by touch,
-// paused by a lost focus and a hidden page, its sound scaled by the volume, full screen, and the
-// page offline.
+// paused by a lost focus and a hidden page, its sound scaled by the volume, a gamepad, full
+// screen, and the page offline.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <spng.h>
@@ -331,6 +331,11 @@ TEST(WebPage, FitsEveryScreenPlaysByTouchPausesScalesTheSoundAndPlaysOffline) {
     ASSERT_NE(values[2], "none");
     EXPECT_NEAR(std::stod(values[2]), gain.expected, 0.002);
   }
+  // The gamepad, as the window maps it: the stick walks and A jumps.
+  const std::vector<double> pad = numbers(lines["gamepad"]);
+  ASSERT_EQ(pad.size(), 4u);
+  EXPECT_GT(pad[1], pad[0]) << "the stick walks";
+  EXPECT_GT(pad[3], pad[2]) << "A jumps";
   EXPECT_EQ(lines["fullscreen"], (std::vector<std::string>{"true", "true"}))
       << "entered by the button, left by F11";
   EXPECT_EQ(lines["offline"], (std::vector<std::string>{"true"}))
