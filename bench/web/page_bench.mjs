@@ -6,10 +6,8 @@
 // - the page's main thread busy on the title and in play, in percent of a core, beside a blank
 //   page over the same time (CDP's TaskDuration).
 // node page_bench.mjs SITE_FOLDER
-import { accessSync, constants } from "node:fs";
-import { delimiter, join } from "node:path";
-// playwright-core as the page's tests have it (scripts/install-deps installs it there).
-import { chromium } from "../../tests/web/node_modules/playwright-core/index.mjs";
+// Chromium as the page's tests start it (playwright-core from their node_modules).
+import { launchChromium } from "../../tests/web/chromium.mjs";
 
 import { servePage } from "../../hosts/web/serve.mjs";
 
@@ -18,23 +16,8 @@ if (!site) {
   console.error("usage: node page_bench.mjs SITE_FOLDER");
   process.exit(2);
 }
-function findOnPath(name) {
-  for (const folder of (process.env.PATH ?? "").split(delimiter)) {
-    try {
-      accessSync(join(folder, name), constants.X_OK);
-      return join(folder, name);
-    } catch {}
-  }
-  throw new Error(`${name} is not on PATH`);
-}
-
 const { server, url } = await servePage(site);
-const browser = await chromium.launch({
-  executablePath: process.env.PK_CHROMIUM ?? findOnPath("chromium"),
-  headless: true,
-  chromiumSandbox: process.getuid?.() !== 0,
-  args: (process.env.PK_BENCH_ARGS ?? "--disable-gpu").split(" ").filter(Boolean).concat(["--disable-quic", "--no-first-run", "--disable-background-networking"]),
-});
+const browser = await launchChromium((process.env.PK_BENCH_ARGS ?? "--disable-gpu").split(" ").filter(Boolean));
 const kLine = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
 
 // Bytes the server has written, over all its connections (the service worker's fetches too).

@@ -14,9 +14,8 @@
 // - offline: the page reloaded from the service worker with the server gone.
 // node check_page.mjs SITE_FOLDER OUT_FOLDER
 import { mkdir, writeFile } from "node:fs/promises";
-import { accessSync, constants } from "node:fs";
-import { delimiter, join } from "node:path";
-import { chromium } from "playwright-core";
+import { join } from "node:path";
+import { launchChromium } from "./chromium.mjs";
 
 import { servePage } from "../../hosts/web/serve.mjs";
 
@@ -26,29 +25,13 @@ if (!site || !out) {
   process.exit(2);
 }
 
-function findOnPath(name) {
-  for (const folder of (process.env.PATH ?? "").split(delimiter)) {
-    const candidate = join(folder, name);
-    try {
-      accessSync(candidate, constants.X_OK);
-      return candidate;
-    } catch {}
-  }
-  throw new Error(`${name} is not on PATH`);
-}
-
 const results = [];
 const errors = [];
 const say = (name, ...values) => results.push([name, ...values].join(" "));
 await mkdir(out, { recursive: true });
 let { server, url } = await servePage(site);
-const browser = await chromium.launch({
-  executablePath: process.env.PK_CHROMIUM ?? findOnPath("chromium"),
-  headless: true,
-  chromiumSandbox: process.getuid?.() !== 0,
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required"],
-});
+const browser = await launchChromium(["--disable-gpu", "--disable-component-update", "--disable-sync",
+                                       "--autoplay-policy=no-user-gesture-required"]);
 
 async function open(options, query = "?trace") {
   const context = await browser.newContext(options);

@@ -7,9 +7,8 @@
 // <status>", "panel <shown>", "startup-ms <ms>", "audio <kind>").
 // node drive_page.mjs SITE_FOLDER OUT_FOLDER [SCREENSHOT.png]
 import { mkdir, writeFile, readFile } from "node:fs/promises";
-import { accessSync, constants } from "node:fs";
-import { delimiter, join } from "node:path";
-import { chromium } from "playwright-core";
+import { join } from "node:path";
+import { launchChromium } from "./chromium.mjs";
 
 import { servePage } from "../../hosts/web/serve.mjs";
 
@@ -19,27 +18,9 @@ if (!site || !out) {
   process.exit(2);
 }
 
-function findOnPath(name) {
-  for (const folder of (process.env.PATH ?? "").split(delimiter)) {
-    const candidate = join(folder, name);
-    try {
-      accessSync(candidate, constants.X_OK);
-      return candidate;
-    } catch {}
-  }
-  throw new Error(`${name} is not on PATH`);
-}
-
 const errors = [];
 const { server, url } = await servePage(site);
-const browser = await chromium.launch({
-  executablePath: process.env.PK_CHROMIUM ?? findOnPath("chromium"),
-  headless: true,
-  // Chromium's sandbox cannot start as root; everyone else keeps it.
-  chromiumSandbox: process.getuid?.() !== 0,
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium(["--disable-gpu", "--disable-component-update", "--disable-sync"]);
 
 try {
   const page = await browser.newPage({ viewport: { width: 1100, height: 1000 }, acceptDownloads: true });
