@@ -152,18 +152,8 @@ class DesktopFitXvfb : public ::testing::Test {
   }
 
   bool start_window_manager() {
-    window_manager_ =
-        std::make_unique<Child>(std::vector<std::string>{"evilwm"}, x_env(), path("evilwm.log"));
-    const Clock::time_point deadline = Clock::now() + 10s;
-    while (Clock::now() < deadline) {
-      if (run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, x_env(), path("xprop.txt"), 5000ms) ==
-              0 &&
-          read_text(path("xprop.txt")).find("window id") != std::string::npos) {
-        return true;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    window_manager_ = start_evilwm(x_env(), folder_.path());
+    return window_manager_ != nullptr;
   }
 
   TempFolder folder_;

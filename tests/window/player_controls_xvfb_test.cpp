@@ -145,18 +145,8 @@ class PlayerControlsXvfb : public ::testing::Test {
 
   // evilwm on the display, for full screen, which needs a window manager.
   bool start_window_manager() {
-    window_manager_ =
-        std::make_unique<Child>(std::vector<std::string>{"evilwm"}, x_env(), path("evilwm.log"));
-    const Clock::time_point deadline = Clock::now() + 10s;
-    while (Clock::now() < deadline) {
-      if (run({"xprop", "-display", server_->display(), "-root", "_NET_SUPPORTED"}, x_env(),
-              path("xprop.txt"), 5000ms) == 0 &&
-          read_text(path("xprop.txt")).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos) {
-        return true;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    window_manager_ = start_evilwm(x_env(), folder_.path());
+    return window_manager_ != nullptr;
   }
 
   TempFolder folder_;

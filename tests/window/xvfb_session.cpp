@@ -107,6 +107,24 @@ std::optional<int> run(const std::vector<std::string>& argv, const std::vector<s
   return child.wait_for(timeout);
 }
 
+std::unique_ptr<Child> start_evilwm(const std::vector<std::string>& env, const fs::path& dir) {
+  auto window_manager =
+      std::make_unique<Child>(std::vector<std::string>{"evilwm"}, env, dir / "evilwm.log");
+  const Clock::time_point deadline = Clock::now() + 10s;
+  while (Clock::now() < deadline) {
+    if (run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED"}, env,
+            dir / "xprop.txt", 5000ms) == 0) {
+      const std::string root = read_text(dir / "xprop.txt");
+      if (root.find("window id") != std::string::npos &&
+          root.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos) {
+        return window_manager;
+      }
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return nullptr;
+}
+
 RgbImage RgbImage::crop(int x, int y, int w, int h) const {
   RgbImage part{w, h, {}};
   for (int row = y; row < y + h; ++row) {

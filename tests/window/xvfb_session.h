@@ -85,6 +85,11 @@ class TempFolder {
 std::optional<RgbImage> headless_title(const std::string& binary, const std::string& data,
                                        const fs::path& dir);
 
+// evilwm on the display that `env` names, once it has announced itself as the window manager
+// and full screen among what it supports; nothing if it has not within 10 s. Its log and the
+// root window's properties go into `dir`.
+std::unique_ptr<Child> start_evilwm(const std::vector<std::string>& env, const fs::path& dir);
+
 // An X server on a display number it picks itself; its log goes into `dir`.
 class XvfbServer {
  public:
