@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace pk_test {
@@ -113,5 +114,33 @@ class Child {
   bool ended_ = false;
   ChildEnd end_;
 };
+
+// Runs `body` in a forked copy of this process whose files may grow to `file_bytes` (a full
+// disk, as RLIMIT_FSIZE makes one), with its standard error through a pipe, which the limit
+// does not bind. The status is what body returned, or -1 if the child did not exit.
+template <typename Body>
+std::pair<int, std::string> run_forked_with_file_limit(rlim_t file_bytes, Body body) {
+  int ends[2];
+  if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::close(ends[0]);
+    ::dup2(ends[1], 2);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{file_bytes, file_bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(body());
+  }
+  ::close(ends[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<size_t>(n));
+  ::close(ends[0]);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, said};
+}
 
 }  // namespace pk_test

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decoded_video.h"
+#include "support/child_process.h"
 #include "support/platform_test_support.h"
 #include "video/video_encoder.h"
 #include "video_fixture.h"
@@ -98,26 +99,8 @@ TEST(VideoFaults, WhatTheLibrariesCannotWriteIsSaidAndNoFileIsMade) {
 // what it said.
 std::pair<int, std::string> run_with_file_limit(const std::vector<std::string>& args,
                                                 rlim_t file_bytes) {
-  int ends[2];
-  if (::pipe(ends) != 0) return {-1, "no pipe"};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(ends[0]);
-    ::dup2(ends[1], 2);
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{file_bytes, file_bytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::_exit(vpc::testing::run_command_line(args, pictures_and_a_tone));
-  }
-  ::close(ends[1]);
-  std::string said;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-    said.append(buffer, static_cast<size_t>(n));
-  ::close(ends[0]);
-  int raw = 0;
-  ::waitpid(pid, &raw, 0);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, said};
+  return pk_test::run_forked_with_file_limit(
+      file_bytes, [&] { return vpc::testing::run_command_line(args, pictures_and_a_tone); });
 }
 
 TEST(VideoFaults, AFullDiskEndsTheRunWithStatus5AndLeavesTheOldFileAsItWas) {

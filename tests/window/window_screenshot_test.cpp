@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/platform_test_support.h"
 
 namespace vpc {
@@ -39,28 +40,13 @@ std::vector<std::string> names_in(const fs::path& folder) {
 // on standard error (through a pipe, which the limit does not bind).
 std::string save_with_file_limit(const fs::path& folder, std::optional<PixelSize> window_copy,
                                  rlim_t file_bytes) {
-  int ends[2];
-  if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(ends[1], 2);
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{file_bytes, file_bytes};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  const auto [status, said] = pk_test::run_forked_with_file_limit(file_bytes, [&] {
     Picture picture;
     picture.pixels[100] = 7;
     save_screenshot(picture.display(), folder, window_copy);
-    ::_exit(0);
-  }
-  ::close(ends[1]);
-  std::string said;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-    said.append(buffer, static_cast<size_t>(n));
-  ::close(ends[0]);
-  int raw = 0;
-  ::waitpid(pid, &raw, 0);
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
   return said;
 }
 
