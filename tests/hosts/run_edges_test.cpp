@@ -71,6 +71,19 @@ void expect_whole_lines(const std::string& text, bool json) {
   }
 }
 
+// AddressSanitizer reserves more address space than a memory limit of a few MiB leaves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 class RunEdges : public ::testing::Test {
  protected:
   std::vector<std::string> game(std::vector<std::string> args) const {
@@ -264,16 +277,11 @@ TEST_F(RunEdges, AFullDiskEndsTheRunWithItsOwnStatusAndLeavesOnlyWholeOutput) {
 }
 
 // Little memory, in a few amounts (where it runs out depends on how many worker threads could
-// start): a run that runs out says so once, in the terms of the picture that needed it, ends
-// with status 1 and leaves no cut-off picture; a run that does not is complete.
+// start): a run that runs out says so once (in the terms of the picture that needed it, or as
+// the run's own fault), ends with status 1 and leaves no cut-off picture; a run that does not
+// is complete.
 TEST_F(RunEdges, RunningOutOfMemoryIsSaidOnceAsSuch) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more than the limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer reserves more than the limit";
-#endif
-#endif
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more than the limit";
   int ran_out = 0;
   for (const rlim_t mib : {1, 9, 12, 20}) {
     SCOPED_TRACE(std::to_string(mib) + " MiB");
@@ -338,13 +346,7 @@ TEST_F(RunEdges, ACaptureFolderHoldingAnotherRunsPicturesIsRefused) {
 // 600 s of silence at the title, written with the heap held to 64 MiB: the samples are written
 // as they come, so the silence costs no memory (it once took 115 MB in one piece).
 TEST_F(RunEdges, ALongSilenceIsWrittenInBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more than the limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer reserves more than the limit";
-#endif
-#endif
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more than the limit";
   testing::write_file(folder / "keys.txt", "700000 down enter\n");
   Child child(game({"--keys", (folder / "keys.txt").string(), "--wav",
                     (folder / "sound.wav").string(), "--until", "600000"}),
