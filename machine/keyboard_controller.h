@@ -7,13 +7,9 @@
 #include <optional>
 
 #include "machine/emulated_time.h"
+#include "machine/stamped_byte.h"
 
 namespace vpc {
-
-struct StampedByte {
-  Ticks stamp;
-  uint8_t byte;
-};
 
 class KeyboardController {
  public:

@@ -33,11 +33,18 @@ void Machine::set_until(Ticks until) {
 
 void Machine::queue_key(Ticks stamp, uint8_t byte) {
   const Ticks kept = s_->keyboard.queue(stamp, byte);
+  s_->movie.push_back({kept, byte});
   s_->report([&](MachineObserver& o) { o.on_key_queued(kept, byte); });
 }
 
 size_t Machine::queued_keys() const {
   return s_->keyboard.queued();
+}
+std::span<const StampedByte> Machine::movie() const {
+  return s_->movie;
+}
+uint32_t Machine::rerecords() const {
+  return s_->rerecords;
 }
 Ticks Machine::now() const {
   return s_->now;

@@ -41,6 +41,8 @@ struct Machine::State {
   SpeakerPorts speaker;
   Heap heap;
   DosFiles files;
+  std::vector<StampedByte> movie;
+  uint32_t rerecords = 0;
 };
 
 }  // namespace vpc

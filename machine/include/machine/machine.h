@@ -16,6 +16,7 @@
 #include "machine/exit_status.h"
 #include "machine/hardware.h"
 #include "machine/services.h"
+#include "machine/stamped_byte.h"
 
 namespace vpc {
 
@@ -49,6 +50,12 @@ struct Display {
   std::span<const uint8_t, kDacBytes> dac;
 };
 
+// What an observer keeps with a state of the machine, to go back to it when the state is loaded.
+class ObserverMark {
+ public:
+  virtual ~ObserverMark() = default;
+};
+
 // Everything the machine reports, in the order it happens; t is the emulated time.
 class MachineObserver {
  public:
@@ -66,6 +73,15 @@ class MachineObserver {
   // Every write to ports 0x42, 0x43 and 0x61, for the speaker's sound.
   virtual void on_speaker_port(Ticks /*t*/, uint16_t /*port*/, uint8_t /*value*/) {}
   virtual void on_refresh(Ticks /*t*/, const Display& /*display*/) {}
+  // A state of the machine is taken at t, before the refresh of t is handled (a quick save, a
+  // step of the rewind history). An observer that can go back to here returns what it needs.
+  virtual std::unique_ptr<ObserverMark> on_state_taken(Ticks /*t*/) { return nullptr; }
+  // A state taken at t is loaded and the run goes on from there: mark is what on_state_taken
+  // returned for it (nullptr if none). movie is every keyboard byte of the timeline now played,
+  // from power-on up to t, as queued; rerecords counts the loads of this run (a rewind let go
+  // counts one).
+  virtual void on_state_loaded(Ticks /*t*/, const ObserverMark* /*mark*/,
+                               std::span<const StampedByte> /*movie*/, uint32_t /*rerecords*/) {}
   // The run is over and the machine put back: write out what is pending. A write that fails
   // throws MachineStop with kWriteFailed, which becomes the run's status.
   virtual void on_end(Ticks /*t*/) {}
@@ -100,6 +116,10 @@ class Machine {
   // are kept non-decreasing). Each byte is one keyboard interrupt.
   void queue_key(Ticks stamp, uint8_t byte);
   size_t queued_keys() const;
+  // Every keyboard byte queued since power-on on the timeline played (a load puts back the
+  // loaded state's), and how many loads this run has had: what a movie of the run holds.
+  std::span<const StampedByte> movie() const;
+  uint32_t rerecords() const;
 
   // Moves the clock on by dt. Every refresh and every deliverable keyboard byte whose time
   // lies in [now, now + dt) is handled in time order (a refresh before a byte of the same
