@@ -3,9 +3,11 @@
 
 #include "machine/int16.h"
 #include "machine/services.h"
+#include "machine/state_memory.h"
 #include "video/pages.h"
 
 uint8_t font_glyphs[kGlyphCount][kGlyphBytes];
+KEEP_IN_STATE(font_glyphs);
 
 void load_font() {
   FileHandle file = open_file("ENG.FNT", "rb");

@@ -4,6 +4,7 @@
 
 #include "machine/int16.h"
 #include "machine/services.h"
+#include "machine/state_memory.h"
 #include "video/pages.h"
 #include "video/palette.h"
 
@@ -12,6 +13,9 @@ constexpr int kHeaderBytes = 128;
 static uint8_t* staging_buffer;
 static PcxHeader screen_header;
 static PcxHeader page_header;
+KEEP_IN_STATE(staging_buffer);
+KEEP_IN_STATE(screen_header);
+KEEP_IN_STATE(page_header);
 
 static int16_t header_word(const PcxHeader& header, int offset) {
   return word(header.bytes[offset] | header.bytes[offset + 1] << 8);

@@ -6,10 +6,12 @@
 
 #include "machine/int16.h"
 #include "machine/services.h"
+#include "machine/state_memory.h"
 
 static_assert(sizeof(SoundRecord) == 21, "the record is the file's first 21 bytes");
 
 static FileHandle sound_file;
+KEEP_IN_STATE(sound_file);
 
 void play_sound_file(const char* name) {
   SoundRecord record = {};

@@ -3,10 +3,14 @@
 #include "input/keyboard.h"
 
 #include "machine/services.h"
+#include "machine/state_memory.h"
 
 volatile uint8_t key_down[128];
 volatile uint8_t key_pressed[128];
 InterruptHandler saved_keyboard_vector;
+KEEP_IN_STATE(key_down);
+KEEP_IN_STATE(key_pressed);
+KEEP_IN_STATE(saved_keyboard_vector);
 
 // A key held while the tables are cleared counts as up until its next make code.
 void install_keyboard() {

@@ -95,7 +95,7 @@ FileHandle DosFiles::open(const std::string& name, bool required) {
     if (!required) return nullptr;
     data_fault(fmt::format("{}: not a plain file name in the data folder", name));
   }
-  std::unique_ptr<DosFile> file = reopen_kept(name);
+  std::shared_ptr<DosFile> file = reopen_kept(name);
   if (!file) {
     const std::filesystem::path exact = data_dir_ / name;
     const std::filesystem::path path = find_in_folder(data_dir_, name);
@@ -106,7 +106,7 @@ FileHandle DosFiles::open(const std::string& name, bool required) {
                                   opened.missing ? std::string("missing") : opened.fault));
       return nullptr;
     }
-    file = std::make_unique<DosFile>(name, opened.fd, opened.info);
+    file = std::make_shared<DosFile>(name, opened.fd, opened.info);
     if (path == exact) file->exact_path = exact.string();
   }
   FileHandle handle = file.get();
@@ -117,12 +117,12 @@ FileHandle DosFiles::open(const std::string& name, bool required) {
 // The path is looked at as find_in_folder and open would (the name as written, links followed):
 // a file removed, replaced, renamed away or changed in its status since is opened afresh, which
 // then finds it as it is now. Its bytes are always read from the file itself.
-std::unique_ptr<DosFile> DosFiles::reopen_kept(const std::string& name) {
+std::shared_ptr<DosFile> DosFiles::reopen_kept(const std::string& name) {
   const auto found =
       std::find_if(kept_.rbegin(), kept_.rend(),
-                   [&](const std::unique_ptr<DosFile>& f) { return f->name == name; });
+                   [&](const std::shared_ptr<DosFile>& f) { return f->name == name; });
   if (found == kept_.rend()) return nullptr;
-  std::unique_ptr<DosFile> file = std::move(*found);
+  std::shared_ptr<DosFile> file = std::move(*found);
   kept_.erase(std::next(found).base());
   struct stat info {};
   if (::stat(file->exact_path.c_str(), &info) != 0 || !(FileIdentity::of(info) == file->identity))
@@ -134,10 +134,10 @@ std::unique_ptr<DosFile> DosFiles::reopen_kept(const std::string& name) {
   return file;
 }
 
-std::vector<std::unique_ptr<DosFile>>::iterator DosFiles::find_open(FileHandle file) {
+std::vector<std::shared_ptr<DosFile>>::iterator DosFiles::find_open(FileHandle file) {
   const auto found =
       std::find_if(open_.begin(), open_.end(),
-                   [&](const std::unique_ptr<DosFile>& f) { return f.get() == file; });
+                   [&](const std::shared_ptr<DosFile>& f) { return f.get() == file; });
   if (found == open_.end()) data_fault("a file service was given a handle that is not open");
   return found;
 }
@@ -242,11 +242,43 @@ void DosFiles::close(FileHandle file) {
   if (file == nullptr) return;
   settle_read_stream();
   const auto found = find_open(file);
-  std::unique_ptr<DosFile> closed = std::move(*found);
+  std::shared_ptr<DosFile> closed = std::move(*found);
   open_.erase(found);
   if (closed->exact_path.empty()) return;
   if (kept_.size() == kKeptFiles) kept_.erase(kept_.begin());
   kept_.push_back(std::move(closed));
+}
+
+// A state keeps the open files themselves (their handles are the game's) and what moves as
+// they are read; a load makes them the open ones again, as they were.
+void DosFiles::save(StateWriter& out, std::vector<std::shared_ptr<DosFile>>& files) const {
+  out.put<uint64_t>(open_.size());
+  for (const std::shared_ptr<DosFile>& f : open_) {
+    out.put<uint64_t>(files.size());
+    files.push_back(f);
+    out.put(f->size);
+    out.put(f->position);
+    out.put(f->window_start);
+    out.put_list<uint8_t>(f->window);
+  }
+}
+
+void DosFiles::load(StateReader& in, std::span<const std::shared_ptr<DosFile>> files) {
+  settle_read_stream();
+  std::vector<std::shared_ptr<DosFile>> opened;
+  const uint64_t count = in.get<uint64_t>();
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint64_t index = in.get<uint64_t>();
+    if (index >= files.size()) throw StateTooShort();
+    const std::shared_ptr<DosFile>& f = files[index];
+    f->size = in.get<int64_t>();
+    f->position = in.get<int64_t>();
+    f->window_start = in.get<int64_t>();
+    f->window = in.get_list<uint8_t>();
+    opened.push_back(f);
+    std::erase(kept_, f);
+  }
+  open_ = std::move(opened);
 }
 
 void DosFiles::close_all() {

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
 #include "machine/services.h"
+#include "state_bytes.h"
 
 namespace vpc {
 
@@ -90,23 +92,26 @@ class DosFiles {
   void require_size(FileHandle file, int32_t min_bytes);
   void close(FileHandle file);  // nullptr is no file: nothing to close
   void close_all();
+  // A state's part: the open files (kept alive in files) and their positions.
+  void save(StateWriter& out, std::vector<std::shared_ptr<DosFile>>& files) const;
+  void load(StateReader& in, std::span<const std::shared_ptr<DosFile>> files);
   ~DosFiles() { close_all(); }
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
  private:
   // The open file of that handle; a handle that is not open is a fault.
-  std::vector<std::unique_ptr<DosFile>>::iterator find_open(FileHandle file);
+  std::vector<std::shared_ptr<DosFile>>::iterator find_open(FileHandle file);
   DosFile& checked(FileHandle file);
   // A closed file of that name whose path still leads to it unchanged, ready again; else nullptr.
-  std::unique_ptr<DosFile> reopen_kept(const std::string& name);
+  std::shared_ptr<DosFile> reopen_kept(const std::string& name);
   size_t read_at(DosFile& f, void* buffer, size_t bytes);
   void warn_once(const std::string& name, const std::string& message);
 
   std::filesystem::path data_dir_;
-  std::vector<std::unique_ptr<DosFile>> open_;  // the game has a few open at a time
+  std::vector<std::shared_ptr<DosFile>> open_;  // the game has a few open at a time
   // The files closed last, newest at the back, with their descriptors still open.
-  std::vector<std::unique_ptr<DosFile>> kept_;
+  std::vector<std::shared_ptr<DosFile>> kept_;
   std::set<std::string> warned_;
 };
 

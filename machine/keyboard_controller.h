@@ -8,6 +8,7 @@
 
 #include "machine/emulated_time.h"
 #include "machine/stamped_byte.h"
+#include "state_bytes.h"
 
 namespace vpc {
 
@@ -26,6 +27,9 @@ class KeyboardController {
   void acknowledge() { in_service_ = false; }
   bool in_service() const { return in_service_; }
   uint8_t data() const { return latch_; }
+  // A state's part: the bytes waiting, the latch and the in-service bit.
+  void save(StateWriter& out) const;
+  void load(StateReader& in);
 
  private:
   std::deque<StampedByte> queue_;

@@ -136,8 +136,11 @@ int run_program(Machine& machine, void (*entry)()) {
   const MachineScope scope(machine);
   int status = code(ExitStatus::kNormalEnd);
   std::string message;
+  // The game runs on a stack of its own where the build has one, so states can keep its place.
+  GameStack stack;
+  if (GameStack::can_keep_places()) machine.s_->stack = &stack;
   try {
-    entry();
+    stack.run(entry);
   } catch (const MachineStop& stop) {
     status = stop.status;
     message = stop.message;
@@ -149,6 +152,7 @@ int run_program(Machine& machine, void (*entry)()) {
     status = code(ExitStatus::kFault);
     message = fault.what();
   }
+  machine.s_->stack = nullptr;
   std::vector<std::string> messages;
   if (!message.empty()) messages.push_back(message);
   status = machine.shutdown(status, &messages);

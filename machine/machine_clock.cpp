@@ -19,6 +19,7 @@ Ticks Machine::deliverable_key_time() const {
 void Machine::handle_refresh() {
   State& s = *s_;
   take_stop_request();
+  state_point();
   ++s.next_refresh;
   const Display shown = display();
   for (MachineObserver* observer : s.observers) observer->on_refresh(s.now, shown);

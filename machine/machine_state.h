@@ -2,11 +2,13 @@
 // the interrupt vectors and the observers that every event is reported to.
 #pragma once
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "bios_keyboard.h"
 #include "dos_files.h"
+#include "game_stack.h"
 #include "heap.h"
 #include "keyboard_controller.h"
 #include "machine/machine.h"
@@ -43,6 +45,9 @@ struct Machine::State {
   DosFiles files;
   std::vector<StampedByte> movie;
   uint32_t rerecords = 0;
+  GameStack* stack = nullptr;         // the game's own stack while run_program runs it there
+  std::unique_ptr<Snapshot> taking;   // the snapshot being taken, off the game's stack
+  const Snapshot* loading = nullptr;  // the snapshot being loaded, until the observers heard
 };
 
 }  // namespace vpc

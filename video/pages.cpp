@@ -5,8 +5,10 @@
 
 #include "machine/hardware.h"
 #include "machine/services.h"
+#include "machine/state_memory.h"
 
 Page pages[4];
+KEEP_IN_STATE(pages);
 
 // The whole page in one block move, as REP MOVSW moves its 32000 words. Source and
 // destination never overlap, so the order of the moves cannot show and the library's block

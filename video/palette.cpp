@@ -2,8 +2,10 @@
 #include "video/palette.h"
 
 #include "machine/hardware.h"
+#include "machine/state_memory.h"
 
 uint8_t palette[kPaletteBytes];
+KEEP_IN_STATE(palette);
 
 // One write of index 0, then red, green, blue of every entry; the DAC steps on to the next
 // colour register by itself after every third byte.

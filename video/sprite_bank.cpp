@@ -4,10 +4,13 @@
 #include <cstdio>
 
 #include "machine/services.h"
+#include "machine/state_memory.h"
 #include "video/sprite_files.h"
 
 SpriteSize sprite_sizes[kSpriteSlots];
 uint8_t* sprite_pixels[kSpriteSlots];
+KEEP_IN_STATE(sprite_sizes);
+KEEP_IN_STATE(sprite_pixels);
 
 // Size of each slot's pixel block, kept so that a header promising more pixels than the block
 // holds is never drawn from.
@@ -16,6 +19,8 @@ static uint16_t sprite_block_bytes[kSpriteSlots];
 // A header whose width x height the block cannot hold, warned about once per slot: such a
 // sprite is placed as an empty one (sprite_draw_size).
 static bool sprite_header_warned[kSpriteSlots];
+KEEP_IN_STATE(sprite_block_bytes);
+KEEP_IN_STATE(sprite_header_warned);
 
 static void warn_oversized_header(int16_t slot, const char* file_name) {
   char message[128];

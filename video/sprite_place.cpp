@@ -3,10 +3,12 @@
 #include "video/sprite_place.h"
 
 #include "machine/int16.h"
+#include "machine/state_memory.h"
 #include "video/pages.h"
 #include "video/sprite_bank.h"
 
 HitRect hit_rects[kHitSlots];
+KEEP_IN_STATE(hit_rects);
 
 // The clipped rectangle must lie inside the sprite and its image inside the screen. That
 // always holds when first <= last, except where a 16-bit sum near the limits has wrapped; such

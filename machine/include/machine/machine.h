@@ -16,6 +16,7 @@
 #include "machine/exit_status.h"
 #include "machine/hardware.h"
 #include "machine/services.h"
+#include "machine/snapshot.h"
 #include "machine/stamped_byte.h"
 
 namespace vpc {
@@ -100,6 +101,13 @@ class Host : public MachineObserver {
   // The game waits for a key and nothing is queued: make emulated time pass (window host:
   // Machine::advance_through_refresh) or, as here, end the run with kScriptUsedUp.
   virtual void idle(Machine& machine);
+  // At the start of every refresh, before it is handled: a snapshot to take or to load there.
+  // Called on the game's stack in a frame the load discards: keep nothing in locals across it.
+  virtual StateRequest state_request(Ticks /*t*/) { return {}; }
+  virtual void state_taken(Snapshot /*snapshot*/) {}
+  // The machine went back to a snapshot taken at t, the observers heard of it, and the refresh
+  // of t is about to be handled.
+  virtual void state_loaded(Ticks /*t*/) {}
 };
 
 class Machine {
@@ -130,6 +138,9 @@ class Machine {
   // idle uses it: a key that the refresh queues, stamped with that time, is then taken by the
   // key wait at its own stamp, exactly as a replay of the recording takes it.
   void advance_through_refresh();
+  // Whether this machine can take snapshots now: the game runs on its own stack (run_program),
+  // which this build supports.
+  bool can_take_snapshots() const;
   // Throws the pending stop request, if any (request_stop). The clock looks at it at every
   // refresh and key wait; a host that holds the machine inside a refresh (a pause) looks too.
   void take_stop_request();
@@ -183,9 +194,15 @@ class Machine {
   static constexpr Ticks kNoDeliverableKey = INT64_MAX;
   Ticks deliverable_key_time() const;
   void handle_refresh();
+  // The start of a refresh: where snapshots are taken and loaded.
+  void state_point();
+  void take_snapshot(bool with_movie);
+  [[noreturn]] void load_snapshot(const Snapshot& snapshot, bool rerecord);
+  void after_load();
   void deliver_key();
 
   std::unique_ptr<State> s_;
+  friend int run_program(Machine& machine, void (*entry)());
 };
 
 // Makes a machine the one that the free-function services act on, for the scope's lifetime.

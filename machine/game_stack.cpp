@@ -1,0 +1,230 @@
+// The game's own stack with ucontext: the keeper (the caller of run) and the game switch to each
+// other; the keeper copies the game's frames out or back in while the game is switched away.
+// Under the address sanitizer every switch is announced, and copied frames are read and written
+// without its checks (their red zones are poisoned; after a copy back they are left open).
+#include "game_stack.h"
+
+#include <stdexcept>
+
+#ifndef __EMSCRIPTEN__
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PK_STACK_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PK_STACK_SANITIZED 1
+#endif
+#ifdef PK_STACK_SANITIZED
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#define PK_NOT_SANITIZED __attribute__((no_sanitize("address")))
+#else
+#define PK_NOT_SANITIZED
+#endif
+
+namespace vpc {
+namespace {
+
+thread_local GameStack* active_stack = nullptr;
+thread_local GameStack* starting_stack = nullptr;
+// Below the frames kept, a margin for the switch's own frame and the red zone.
+constexpr uintptr_t kMargin = 1024;
+
+PK_NOT_SANITIZED void copy_unchecked(uint8_t* to, const uint8_t* from, size_t bytes) {
+  for (size_t i = 0; i < bytes; ++i) to[i] = from[i];
+}
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+
+struct GameStack::Switch {};
+GameStack::GameStack() = default;
+GameStack::~GameStack() = default;
+bool GameStack::can_keep_places() {
+  return false;
+}
+void GameStack::run(void (*entry)()) {
+  entry();
+}
+bool GameStack::keep_place(std::vector<uint8_t>&) {
+  throw std::logic_error("this build cannot keep the game's place");
+}
+void GameStack::go_to_place(std::span<const uint8_t>) {
+  throw std::logic_error("this build cannot keep the game's place");
+}
+GameStack* GameStack::active() {
+  return nullptr;
+}
+void GameStack::switch_to_keeper() {}
+void GameStack::switch_to_game() {}
+void GameStack::serve_keep() {}
+void GameStack::serve_go_to() {}
+void GameStack::start_game() {}
+
+#else
+
+namespace {
+// Deep enough for whatever a host does inside a refresh (a graphics driver included); the
+// pages are only touched as far as they are used.
+constexpr size_t kStackBytes = size_t{8} << 20;
+}  // namespace
+
+struct GameStack::Switch {
+  ucontext_t game{};
+  ucontext_t keeper{};
+  uint8_t* memory = nullptr;  // a guard page, then the stack
+  size_t guard = 0;
+  uint8_t* bottom() const { return memory + guard; }
+  uint8_t* top() const { return memory + guard + kStackBytes; }
+  // What the sanitizer needs to know of each side.
+  void* game_fake = nullptr;
+  void* keeper_fake = nullptr;
+  const void* keeper_bottom = nullptr;
+  size_t keeper_size = 0;
+};
+
+GameStack::GameStack() : switch_(std::make_unique<Switch>()) {
+  Switch& s = *switch_;
+  s.guard = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  void* memory = ::mmap(nullptr, s.guard + kStackBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (memory == MAP_FAILED) throw std::bad_alloc();
+  s.memory = static_cast<uint8_t*>(memory);
+  ::mprotect(s.memory, s.guard, PROT_NONE);
+}
+
+GameStack::~GameStack() {
+  ::munmap(switch_->memory, switch_->guard + kStackBytes);
+}
+
+bool GameStack::can_keep_places() {
+  return true;
+}
+
+GameStack* GameStack::active() {
+  return active_stack;
+}
+
+void GameStack::switch_to_game() {
+  Switch& s = *switch_;
+#ifdef PK_STACK_SANITIZED
+  __sanitizer_start_switch_fiber(&s.keeper_fake, s.bottom(), kStackBytes);
+#endif
+  GameStack* const outer = active_stack;
+  active_stack = this;
+  ::swapcontext(&s.keeper, &s.game);
+  active_stack = outer;
+#ifdef PK_STACK_SANITIZED
+  __sanitizer_finish_switch_fiber(s.keeper_fake, nullptr, nullptr);
+#endif
+}
+
+void GameStack::switch_to_keeper() {
+  Switch& s = *switch_;
+#ifdef PK_STACK_SANITIZED
+  // A finished game's stack is given up: its fake frames go with it.
+  __sanitizer_start_switch_fiber(finished_ ? nullptr : &s.game_fake, s.keeper_bottom,
+                                 s.keeper_size);
+#endif
+  ::swapcontext(&s.game, &s.keeper);
+#ifdef PK_STACK_SANITIZED
+  __sanitizer_finish_switch_fiber(s.game_fake, &s.keeper_bottom, &s.keeper_size);
+#endif
+}
+
+void GameStack::start_game() {
+  GameStack* self = starting_stack;
+#ifdef PK_STACK_SANITIZED
+  __sanitizer_finish_switch_fiber(nullptr, &self->switch_->keeper_bottom,
+                                  &self->switch_->keeper_size);
+#endif
+  try {
+    self->entry_();
+  } catch (...) {
+    self->failure_ = std::current_exception();
+  }
+  self->finished_ = true;
+  self->switch_to_keeper();
+}
+
+void GameStack::run(void (*entry)()) {
+  Switch& s = *switch_;
+  entry_ = entry;
+  finished_ = false;
+  failure_ = nullptr;
+  ::getcontext(&s.game);
+  s.game.uc_stack.ss_sp = s.bottom();
+  s.game.uc_stack.ss_size = kStackBytes;
+  s.game.uc_link = nullptr;
+  starting_stack = this;
+  ::makecontext(&s.game, &GameStack::start_game, 0);
+  switch_to_game();
+  while (!finished_) {
+    if (request_ == Request::keep) serve_keep();
+    if (request_ == Request::go_to) serve_go_to();
+    request_ = Request::none;
+    switch_to_game();
+  }
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+bool GameStack::keep_place(std::vector<uint8_t>& out) {
+  const volatile uint8_t marker = 0;
+  keep_from_ = (reinterpret_cast<uintptr_t>(&marker) - kMargin) & ~uintptr_t{15};
+  keep_into_ = &out;
+  resumed_ = false;
+  request_ = Request::keep;
+  switch_to_keeper();
+  return resumed_;
+}
+
+void GameStack::go_to_place(std::span<const uint8_t> place) {
+  go_to_ = place;
+  request_ = Request::go_to;
+  switch_to_keeper();
+  throw std::logic_error("the game's place was not gone to");
+}
+
+// The place: the game's registers, the depth kept and the frames' bytes.
+void GameStack::serve_keep() {
+  Switch& s = *switch_;
+  const uintptr_t top = reinterpret_cast<uintptr_t>(s.top());
+  const uint64_t depth = top - keep_from_;
+  std::vector<uint8_t>& out = *keep_into_;
+  const size_t at = out.size();
+  out.resize(at + sizeof s.game + sizeof depth + depth);
+  copy_unchecked(out.data() + at, reinterpret_cast<const uint8_t*>(&s.game), sizeof s.game);
+  copy_unchecked(out.data() + at + sizeof s.game, reinterpret_cast<const uint8_t*>(&depth),
+                 sizeof depth);
+  copy_unchecked(out.data() + at + sizeof s.game + sizeof depth,
+                 reinterpret_cast<const uint8_t*>(keep_from_), depth);
+}
+
+// The registers go back into the very context they were kept from, so the pointer the context
+// holds to its own floating-point area stays right.
+void GameStack::serve_go_to() {
+  Switch& s = *switch_;
+  uint64_t depth = 0;
+  if (go_to_.size() < sizeof s.game + sizeof depth) throw std::logic_error("a place too short");
+  copy_unchecked(reinterpret_cast<uint8_t*>(&depth), go_to_.data() + sizeof s.game, sizeof depth);
+  if (depth > kStackBytes || go_to_.size() != sizeof s.game + sizeof depth + depth)
+    throw std::logic_error("a place that does not fit the game's stack");
+  uint8_t* const from = s.top() - depth;
+#ifdef PK_STACK_SANITIZED
+  __asan_unpoison_memory_region(from, depth);
+#endif
+  copy_unchecked(from, go_to_.data() + sizeof s.game + sizeof depth, depth);
+  copy_unchecked(reinterpret_cast<uint8_t*>(&s.game), go_to_.data(), sizeof s.game);
+  resumed_ = true;
+}
+
+#endif
+
+}  // namespace vpc
