@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "command_line_faults.h"
+#include "data_digest.h"
 #include "file_options.h"
 #include "headless_host.h"
 #include "help_text.h"
@@ -25,6 +26,7 @@
 #include "recorders/key_recorder.h"
 #include "recorders/key_script.h"
 #include "recorders/ms_format.h"
+#include "recorders/save_file.h"
 #include "recorders/trace.h"
 #include "recorders/video_writer.h"
 #include "recorders/wav_writer.h"
@@ -40,6 +42,8 @@ struct Options {
   bool headless = false;
   std::string keys;
   std::string record;
+  std::string save;
+  std::string load;
   std::string capture;
   std::string wav;
   std::string video;
@@ -56,6 +60,22 @@ struct Options {
 int report_fault(const std::string& message, vpc::ExitStatus status) {
   vpc::print_message(message);
   return vpc::code(status);
+}
+
+// --save: the moment the run ended and the keys that led there (those stamped later are the
+// next run's). A save that cannot be written makes the run's status a failed write.
+int save_run(const vpc::Machine& machine, const std::filesystem::path& path,
+             const vpc::Digest& digest, int status) {
+  vpc::SaveFile save{PK_VERSION, digest, machine.now(), machine.rerecords(), {}};
+  for (const vpc::StampedByte& b : machine.movie()) {
+    if (b.stamp < save.time) save.movie.push_back(b);
+  }
+  try {
+    vpc::write_save_file(path, save);
+  } catch (const std::runtime_error& fault) {
+    return report_fault(std::string("--save ") + fault.what(), vpc::ExitStatus::kWriteFailed);
+  }
+  return status;
 }
 
 // The options, each with a validator that words its faults (command_line_faults.h) and, for an
@@ -119,6 +139,10 @@ void describe_options(CLI::App& app, OptionTable& table, Options& o) {
   table.text("--record", o.record,
              "write every keyboard byte with its time, as a script (- for standard output)",
              "FILE");
+  table.text("--save", o.save,
+             "when the run ends (--until, Esc, a signal), write a save of that moment", "FILE");
+  table.text("--load", o.load,
+             "start from a save; the --keys script's keys from the save's moment on", "FILE");
   table.text("--capture", o.capture, "write each new 70 Hz picture as an indexed PNG", "DIR");
   table.text("--wav", o.wav,
              "write the speaker's sound as 16-bit mono 48000 Hz WAV (- for standard output)",
@@ -182,12 +206,13 @@ std::string output_overlap_fault(const Options& o, const std::filesystem::path& 
   std::vector<vpc::NamedFile> files;
   std::vector<vpc::NamedFile> outputs;
   const std::string keys = o.keys == "-" ? "/dev/stdin" : o.keys;
-  for (auto [option, path] : {std::pair{"--keys", &keys}, std::pair{"--record", &o.record},
+  for (auto [option, path] : {std::pair{"--keys", &keys}, std::pair{"--load", &o.load},
+                              std::pair{"--save", &o.save}, std::pair{"--record", &o.record},
                               std::pair{"--capture", &o.capture}, std::pair{"--wav", &o.wav},
                               std::pair{"--video", &o.video}, std::pair{"--trace", &o.trace}}) {
     if (path->empty()) continue;
     files.push_back({option, *path});
-    if (path != &keys && path != &o.capture) outputs.push_back({option, *path});
+    if (path != &keys && path != &o.load && path != &o.capture) outputs.push_back({option, *path});
   }
   const vpc::NamedFile* to_standard_output = nullptr;
   for (const vpc::NamedFile& output : outputs) {
@@ -272,11 +297,26 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
     }
   };
   std::vector<vpc::ScriptedByte> script;
+  std::optional<vpc::SaveFile> loaded;
+  const vpc::Digest digest = vpc::data_digest(data_folder, data_files);
   std::vector<std::unique_ptr<vpc::MachineObserver>> writers;
   // The capture folder first: making it truncates nothing.
   std::unique_ptr<vpc::MachineObserver> capture;
   try {
     if (!o.keys.empty()) script = open("--keys", [&] { return vpc::load_key_script(o.keys); });
+    if (!o.load.empty()) {
+      try {
+        loaded = vpc::read_save_file(o.load, PK_VERSION, digest);
+      } catch (const vpc::SaveFileError& fault) {
+        throw vpc::MachineStop(vpc::ExitStatus::kBadCommandLine,
+                               std::string("--load ") + fault.what());
+      }
+      if (until && *until < loaded->time) {
+        throw vpc::MachineStop(vpc::ExitStatus::kBadCommandLine,
+                               "--until " + o.until + " is before the save's moment (" +
+                                   vpc::format_ms(loaded->time, vpc::kExactMsDecimals) + " ms)");
+      }
+    }
     if (!o.capture.empty())
       capture = open("--capture", [&] { return vpc::make_capture_writer(o.capture); });
   } catch (const vpc::MachineStop& stop) {
@@ -320,8 +360,17 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
   vpc::Machine machine(data_folder, host.get());
   for (const auto& writer : writers) machine.add_observer(writer.get());
   if (until) machine.set_until(*until);
-  for (const vpc::ScriptedByte& b : script) machine.queue_key(b.stamp, b.byte);
-  return vpc::run_program(machine, entry);
+  // A save's movie is replayed unseen up to its moment, and the script goes on from there.
+  if (loaded) {
+    machine.replay_until(loaded->time);
+    for (const vpc::StampedByte& b : loaded->movie) machine.queue_key(b.stamp, b.byte);
+  }
+  for (const vpc::ScriptedByte& b : script) {
+    if (!loaded || b.stamp >= loaded->time) machine.queue_key(b.stamp, b.byte);
+  }
+  const int status = vpc::run_program(machine, entry);
+  if (o.save.empty()) return status;
+  return save_run(machine, o.save, digest, status);
 }
 
 }  // namespace

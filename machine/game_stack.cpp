@@ -21,6 +21,7 @@
 #define PK_STACK_SANITIZED 1
 #endif
 #ifdef PK_STACK_SANITIZED
+#include <dlfcn.h>
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #define PK_NOT_SANITIZED __attribute__((no_sanitize("address")))
@@ -76,6 +77,23 @@ namespace {
 constexpr size_t kStackBytes = size_t{8} << 20;
 }  // namespace
 
+// The sanitizer's own swapcontext warns of false positives and clears the shadow of the whole
+// stack at every switch; the switches here are announced to it instead, so the C library's is
+// called.
+int switch_context(ucontext_t* from, ucontext_t* to) {
+#ifdef PK_STACK_SANITIZED
+  using Swap = int (*)(ucontext_t*, const ucontext_t*);
+  static const Swap swap = [] {
+    void* c_library = ::dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    void* found = c_library != nullptr ? ::dlsym(c_library, "swapcontext") : nullptr;
+    return found != nullptr ? reinterpret_cast<Swap>(found) : &::swapcontext;
+  }();
+  return swap(from, to);
+#else
+  return ::swapcontext(from, to);
+#endif
+}
+
 struct GameStack::Switch {
   ucontext_t game{};
   ucontext_t keeper{};
@@ -119,7 +137,7 @@ void GameStack::switch_to_game() {
 #endif
   GameStack* const outer = active_stack;
   active_stack = this;
-  ::swapcontext(&s.keeper, &s.game);
+  switch_context(&s.keeper, &s.game);
   active_stack = outer;
 #ifdef PK_STACK_SANITIZED
   __sanitizer_finish_switch_fiber(s.keeper_fake, nullptr, nullptr);
@@ -133,7 +151,7 @@ void GameStack::switch_to_keeper() {
   __sanitizer_start_switch_fiber(finished_ ? nullptr : &s.game_fake, s.keeper_bottom,
                                  s.keeper_size);
 #endif
-  ::swapcontext(&s.game, &s.keeper);
+  switch_context(&s.game, &s.keeper);
 #ifdef PK_STACK_SANITIZED
   __sanitizer_finish_switch_fiber(s.game_fake, &s.keeper_bottom, &s.keeper_size);
 #endif
@@ -218,7 +236,8 @@ void GameStack::serve_go_to() {
     throw std::logic_error("a place that does not fit the game's stack");
   uint8_t* const from = s.top() - depth;
 #ifdef PK_STACK_SANITIZED
-  __asan_unpoison_memory_region(from, depth);
+  // The frames given up leave their red zones behind, below the place as well as in it.
+  __asan_unpoison_memory_region(s.bottom(), kStackBytes);
 #endif
   copy_unchecked(from, go_to_.data() + sizeof s.game + sizeof depth, depth);
   copy_unchecked(reinterpret_cast<uint8_t*>(&s.game), go_to_.data(), sizeof s.game);

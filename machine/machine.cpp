@@ -31,10 +31,18 @@ void Machine::set_until(Ticks until) {
   s_->until = until;
 }
 
+void Machine::replay_until(Ticks t) {
+  s_->live_at = t;
+  s_->silent = t > s_->now;
+}
+
 void Machine::queue_key(Ticks stamp, uint8_t byte) {
-  const Ticks kept = s_->keyboard.queue(stamp, byte);
-  s_->movie.push_back({kept, byte});
-  s_->report([&](MachineObserver& o) { o.on_key_queued(kept, byte); });
+  State& s = *s_;
+  const Ticks kept = s.keyboard.queue(stamp, byte);
+  s.movie.push_back({kept, byte});
+  if (s.silent && kept < s.live_at) return;
+  for (MachineObserver* observer : s.observers) observer->on_key_queued(kept, byte);
+  s.host->on_key_queued(kept, byte);
 }
 
 size_t Machine::queued_keys() const {

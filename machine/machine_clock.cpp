@@ -19,6 +19,10 @@ Ticks Machine::deliverable_key_time() const {
 void Machine::handle_refresh() {
   State& s = *s_;
   take_stop_request();
+  if (s.silent) {
+    ++s.next_refresh;
+    return;
+  }
   state_point();
   ++s.next_refresh;
   const Display shown = display();
@@ -43,13 +47,11 @@ void Machine::deliver_key() {
   s.interrupt_flag = flag_before;
 }
 
-void Machine::advance(Ticks dt) {
+// Handles every event before limit in time order and leaves the clock there. Each event may
+// queue bytes (a host's refresh) or unblock them (a handler's acknowledge), so the next event
+// is chosen afresh after every one.
+void Machine::handle_events_before(Ticks limit) {
   State& s = *s_;
-  const Ticks end = s.now + dt;
-  const bool reaches_until = s.until && end >= *s.until;
-  const Ticks limit = reaches_until ? std::max(*s.until, s.now) : end;
-  // Each event may queue bytes (a host's refresh) or unblock them (a handler's acknowledge),
-  // so the next event is chosen afresh after every one.
   while (true) {
     const Ticks refresh = refresh_time(s.next_refresh);
     const Ticks key = deliverable_key_time();
@@ -64,6 +66,20 @@ void Machine::advance(Ticks dt) {
     }
   }
   s.now = limit;
+}
+
+void Machine::advance(Ticks dt) {
+  State& s = *s_;
+  const Ticks end = s.now + dt;
+  const bool reaches_until = s.until && end >= *s.until;
+  const Ticks limit = reaches_until ? std::max(*s.until, s.now) : end;
+  // A replay goes live at its time: what comes before it is handled unseen, what falls on it
+  // or later is seen, as in the run the save was taken from.
+  if (s.silent && limit >= s.live_at) {
+    handle_events_before(s.live_at);
+    s.silent = false;
+  }
+  handle_events_before(limit);
   if (reaches_until) throw MachineStop(ExitStatus::kUntilReached);
 }
 
@@ -84,7 +100,12 @@ void Machine::wait_key() {
     take_stop_request();
     const std::optional<StampedByte> next = s.keyboard.next();
     if (!next) {
-      s.host->idle(*this);
+      // A replay has every key of its movie queued: a wait with none lasts on unseen.
+      if (s.silent) {
+        advance_through_refresh();
+      } else {
+        s.host->idle(*this);
+      }
       continue;
     }
     if (!s.interrupt_flag || s.keyboard.in_service()) {

@@ -75,14 +75,14 @@ void Machine::load_snapshot(const Snapshot& snapshot, bool rerecord) {
   State& s = *s_;
   StateReader in(snapshot.bytes);
   load_variables(in);
-  s.vga = in.get<Vga>();
-  s.vectors = in.get<std::array<InterruptHandler, 256>>();
+  in.get_into(s.vga);
+  in.get_into(s.vectors);
   s.heap.load(in);
   s.now = in.get<Ticks>();
   s.next_refresh = in.get<int64_t>();
   s.interrupt_flag = in.get<bool>();
-  s.speaker = in.get<SpeakerPorts>();
-  s.bios_keys = in.get<BiosKeyBuffer>();
+  in.get_into(s.speaker);
+  in.get_into(s.bios_keys);
   s.keyboard.load(in);
   s.files.load(in, snapshot.files);
   if (snapshot.has_movie) {

@@ -24,6 +24,7 @@ struct Machine::State {
   // Calls report(observer) for every observer, then for the host.
   template <typename Report>
   void report(Report&& report_to) {
+    if (silent) return;
     for (MachineObserver* observer : observers) report_to(*observer);
     report_to(*host);
   }
@@ -45,6 +46,9 @@ struct Machine::State {
   DosFiles files;
   std::vector<StampedByte> movie;
   uint32_t rerecords = 0;
+  // A replay of a save's movie runs without observers and host until live_at.
+  bool silent = false;
+  Ticks live_at = 0;
   GameStack* stack = nullptr;         // the game's own stack while run_program runs it there
   std::unique_ptr<Snapshot> taking;   // the snapshot being taken, off the game's stack
   const Snapshot* loading = nullptr;  // the snapshot being loaded, until the observers heard

@@ -48,8 +48,15 @@ class StateReader {
     get_bytes({reinterpret_cast<uint8_t*>(&value), sizeof value});
     return value;
   }
+  // Straight into the object, for one too large to copy on the stack.
+  template <typename T>
+  void get_into(T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    get_bytes({reinterpret_cast<uint8_t*>(&value), sizeof value});
+  }
   void get_bytes(std::span<uint8_t> out) {
     if (out.size() > in_.size() - at_) throw StateTooShort();
+    if (out.empty()) return;
     std::memcpy(out.data(), in_.data() + at_, out.size());
     at_ += out.size();
   }

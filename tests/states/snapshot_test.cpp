@@ -3,75 +3,16 @@
 // for picture, for the demo and for random keyboard scripts.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <random>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "game/program.h"
 #include "machine/machine.h"
 #include "recorders/key_script.h"
+#include "state_runs.h"
 
 namespace vpc {
 namespace {
-
-// Every event as a line; a picture as its refresh's time and a hash of its pixels and colours.
-// Going back cuts the log to where it was when the snapshot was taken.
-class EventLog final : public MachineObserver {
- public:
-  struct Mark final : ObserverMark {
-    explicit Mark(size_t n) : lines(n) {}
-    size_t lines;
-  };
-  std::vector<std::string> lines;
-  int loads = 0;
-  uint32_t last_rerecords = 0;
-
-  void on_mode(Ticks t, uint8_t mode) override { add(t, "mode", mode); }
-  void on_palette_upload(Ticks t) override { add(t, "palette", 0); }
-  void on_open(Ticks t, const std::string& name) override {
-    lines.push_back(std::to_string(t) + " open " + name);
-  }
-  void on_vector(Ticks t, uint8_t n, bool game) override { add(t, "vector", n * 2 + game); }
-  void on_key_queued(Ticks t, uint8_t byte) override { add(t, "queued", byte); }
-  void on_irq(Ticks t, uint8_t byte) override { add(t, "irq", byte); }
-  void on_wait(Ticks t, uint16_t ms) override { add(t, "wait", ms); }
-  void on_key(Ticks t) override { add(t, "key", 0); }
-  void on_tone(Ticks t, uint16_t value, uint16_t divisor) override {
-    add(t, "tone", value * 65536ll + divisor);
-  }
-  void on_tone_off(Ticks t) override { add(t, "tone-off", 0); }
-  void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
-    add(t, "port", port * 256 + value);
-  }
-  void on_refresh(Ticks t, const Display& d) override {
-    const auto text = [](std::span<const uint8_t> bytes) {
-      return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    };
-    const size_t hash = std::hash<std::string_view>{}(text(d.pixels)) * 31 +
-                        std::hash<std::string_view>{}(text(d.dac)) + d.mode;
-    add(t, "refresh", static_cast<long long>(hash));
-  }
-  std::unique_ptr<ObserverMark> on_state_taken(Ticks) override {
-    return std::make_unique<Mark>(lines.size());
-  }
-  void on_state_loaded(Ticks, const ObserverMark* mark, std::span<const StampedByte>,
-                       uint32_t rerecords) override {
-    ASSERT_NE(mark, nullptr);
-    lines.resize(static_cast<const Mark*>(mark)->lines);
-    ++loads;
-    last_rerecords = rerecords;
-  }
-
- private:
-  void add(Ticks t, const char* what, long long value) {
-    lines.push_back(std::to_string(t) + " " + what + " " + std::to_string(value));
-  }
-};
 
 // Takes a snapshot at one refresh and loads it back at a later one, as often as asked.
 class PlannedHost final : public Host {
@@ -96,44 +37,6 @@ class PlannedHost final : public Host {
   int loads_left_;
   std::optional<Snapshot> kept_;
 };
-
-struct Outcome {
-  int status;
-  std::vector<std::string> lines;
-  std::vector<StampedByte> movie;
-};
-
-Outcome play(const std::vector<ScriptedByte>& script, Ticks until, Host& host, EventLog& log) {
-  Machine machine(std::getenv("PK_DATA_DIR"), &host);
-  machine.add_observer(&log);
-  machine.set_until(until);
-  for (const ScriptedByte& b : script) machine.queue_key(b.stamp, b.byte);
-  const int status = run_program(machine, program_entry);
-  return {status, log.lines, {machine.movie().begin(), machine.movie().end()}};
-}
-
-std::string demo_script() {
-  std::ifstream in(std::string(std::getenv("PK_SOURCE_DIR")) + "/demos/demo.keys");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A game of random walking, jumping and attacking, the title's key first.
-std::string random_script(unsigned seed) {
-  std::mt19937 random(seed);
-  const char* keys[] = {"left", "right", "alt", "space"};
-  std::string text = "400 down enter\n450 up enter\n";
-  bool held[4] = {};
-  double t = 1000;
-  while (t < 24000) {
-    t += std::uniform_int_distribution<int>(5, 700)(random) + 0.5;
-    const int k = std::uniform_int_distribution<int>(0, 3)(random);
-    text += std::to_string(t) + (held[k] ? " up " : " down ") + keys[k] + "\n";
-    held[k] = !held[k];
-  }
-  return text;
-}
 
 void check_goes_back_exactly(const std::string& script_text, int64_t step) {
   const std::vector<ScriptedByte> script = parse_key_script(script_text, "script");

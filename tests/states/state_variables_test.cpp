@@ -36,6 +36,8 @@ std::set<std::string> writable_game_objects() {
     std::string name = m[1];
     std::smatch plain;
     if (std::regex_match(name, plain, internal)) name = plain[1];
+    // The registrations themselves, and what a sanitizer adds beside each global.
+    if (name.rfind("kept_in_state_", 0) == 0 || name.rfind("__", 0) == 0) continue;
     names.insert(name);
   }
   ::pclose(listing);

@@ -119,6 +119,10 @@ class Machine {
 
   void add_observer(MachineObserver* observer);  // not owned; must outlive the run
   void set_until(Ticks until);                   // --until: stop with status 3 at this time
+  // --load: the run goes on from emulated time t of a save whose keyboard bytes the caller
+  // queues; until then the machine runs as fast as it can and tells no observer and not the
+  // host anything (a byte queued for t or later is told of as it is queued).
+  void replay_until(Ticks t);
 
   // Keyboard bytes arriving at the keyboard controller, stamped with emulated time (stamps
   // are kept non-decreasing). Each byte is one keyboard interrupt.
@@ -194,6 +198,7 @@ class Machine {
   static constexpr Ticks kNoDeliverableKey = INT64_MAX;
   Ticks deliverable_key_time() const;
   void handle_refresh();
+  void handle_events_before(Ticks limit);
   // The start of a refresh: where snapshots are taken and loaded.
   void state_point();
   void take_snapshot(bool with_movie);
