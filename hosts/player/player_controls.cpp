@@ -17,7 +17,7 @@ float PlayerControls::output_gain() const {
 }
 
 ScreenRequest PlayerControls::key_down(uint16_t usage, bool alt, Machine& machine) {
-  const HostAction action = host_action(usage, alt, settings_.keys.remapped(usage));
+  const HostAction action = host_action(settings_.host_keys, settings_.keys, usage, alt);
   if (action != HostAction::none) return act(action, machine);
   const PcKey* pc_key = settings_.keys.pc_key(usage);
   if (pc_key == nullptr) return ScreenRequest::none;

@@ -27,7 +27,9 @@ bool read_in_play(PcKey key) {
 bool page_keeps_key(uint16_t usage, bool alt, bool shortcut, const KeyMap& keys,
                     bool game_waits_for_key) {
   if (shortcut) return false;
-  if (host_action(usage, alt, keys.remapped(usage)) != HostAction::none) return true;
+  // The page has no settings file: its host keys are the defaults.
+  static const HostKeys host_keys;
+  if (host_action(host_keys, keys, usage, alt) != HostAction::none) return true;
   const PcKey* key = keys.pc_key(usage);
   return key != nullptr && (game_waits_for_key || read_in_play(*key));
 }

@@ -2,6 +2,9 @@
 // them, what each sends, and which keys never reach the machine.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "player/gamepad_map.h"
 #include "player/host_keys.h"
 #include "player/key_map.h"
@@ -117,6 +120,8 @@ TEST(HostKeys, TheHostsKeysAndWhatTheyDo) {
       {128, false, HostAction::volume_up},
       {16, false, HostAction::mute},
       {127, false, HostAction::mute},
+      {262, false, HostAction::mute},
+      {67, false, HostAction::next_look},
       {68, false, HostAction::fullscreen},
       {40, true, HostAction::fullscreen},
       {88, true, HostAction::fullscreen},
@@ -131,12 +136,72 @@ TEST(HostKeys, TheHostsKeysAndWhatTheyDo) {
       {79, false, HostAction::none},
       {80, true, HostAction::none},
   };
+  const HostKeys defaults;
+  KeyMap remapped;
+  for (const Case& c : cases) remapped.set(c.usage, PcKey{0x39, false});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.usage);
-    EXPECT_EQ(host_action(c.usage, c.alt, false), c.action);
+    EXPECT_EQ(host_action(defaults, KeyMap{}, c.usage, c.alt), c.action);
     // Remapped in the settings, the key is the game's.
-    EXPECT_EQ(host_action(c.usage, c.alt, true), HostAction::none);
+    EXPECT_EQ(host_action(defaults, remapped, c.usage, c.alt), HostAction::none);
   }
+}
+
+TEST(HostKeys, AnActionGetsOtherKeysOrNoneAndAKeyHasOneAction) {
+  constexpr uint16_t kF4 = 61, kP = 19, kPause = 72, kM = 16, kMute = 127, kF = 9, kEnter = 40,
+                     kF12 = 69;
+  HostKeys keys;
+  keys.bind(HostAction::pause, std::vector<HostKey>{{kF4}});
+  keys.bind(HostAction::volume_up, std::vector<HostKey>{{kM}});  // taken from mute
+  keys.bind(HostAction::fullscreen, std::vector<HostKey>{{kF, true}});
+  keys.bind(HostAction::screenshot, {});
+  struct Case {
+    uint16_t usage;
+    bool alt;
+    HostAction action;
+  };
+  for (const Case c : {Case{kF4, false, HostAction::pause}, Case{kF4, true, HostAction::pause},
+                       Case{kP, false, HostAction::none}, Case{kPause, false, HostAction::none},
+                       Case{kM, false, HostAction::volume_up}, Case{kMute, false, HostAction::mute},
+                       Case{kF, true, HostAction::fullscreen}, Case{kF, false, HostAction::none},
+                       Case{kEnter, true, HostAction::none}, Case{kF12, false, HostAction::none}}) {
+    SCOPED_TRACE(c.usage);
+    EXPECT_EQ(keys.action(c.usage, c.alt), c.action);
+  }
+  // The action's own keys are replaced, not added to.
+  EXPECT_EQ(keys.keys(HostAction::volume_up), std::vector<HostKey>{{kM}});
+  EXPECT_EQ(keys.keys(HostAction::mute), (std::vector<HostKey>{{kMute}, {262}}));
+}
+
+TEST(HostKeys, NamesOfActionsAndKeysAsTheSettingsWriteThem) {
+  for (const auto action :
+       {HostAction::pause, HostAction::volume_down, HostAction::volume_up, HostAction::mute,
+        HostAction::fullscreen, HostAction::screenshot, HostAction::next_look}) {
+    EXPECT_EQ(host_action_by_name(host_action_name(action)), action) << host_action_name(action);
+  }
+  EXPECT_EQ(host_action_by_name("Volume_Up"), HostAction::volume_up);
+  EXPECT_EQ(host_action_by_name("jump"), std::nullopt);
+  EXPECT_EQ(host_action_by_name("none"), std::nullopt);
+  struct Case {
+    const char* name;
+    std::optional<HostKey> key;
+  };
+  const Case cases[] = {
+      {"f11", HostKey{68}},
+      {"F12", HostKey{69}},
+      {"pause", HostKey{72}},
+      {"p", HostKey{19}},
+      {"KeyP", HostKey{19}},
+      {"Alt+Enter", HostKey{40, true}},
+      {"ALT+f4", HostKey{61, true}},
+      {"alt", HostKey{226}},
+      {"AudioVolumeUp", HostKey{128}},
+      {"alt+", std::nullopt},
+      {"jump", std::nullopt},
+      {"", std::nullopt},
+      {"Alt+jump", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host_key_by_name(c.name), c.key) << c.name;
 }
 
 }  // namespace

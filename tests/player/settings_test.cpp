@@ -47,6 +47,8 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
       "[keys]\n"
       "z = alt\n"
       "KeyX = Space\n"
+      "Pause = F4, alt+P\n"
+      "screenshot = none\n"
       "[gamepad]\n"
       "y = left\n"
       "b = none\n",
@@ -67,6 +69,9 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
   ASSERT_NE(s.keys.pc_key(kUsageZ), nullptr);
   EXPECT_EQ(*s.keys.pc_key(kUsageZ), kAlt);
   EXPECT_EQ(*s.keys.pc_key(kUsageX), kSpace);
+  EXPECT_EQ(s.host_keys.keys(HostAction::pause), (std::vector<HostKey>{{61}, {19, true}}));
+  EXPECT_EQ(s.host_keys.keys(HostAction::screenshot), std::vector<HostKey>{});
+  EXPECT_EQ(s.host_keys.keys(HostAction::mute).size(), 3u);  // untouched actions keep theirs
   EXPECT_EQ(s.gamepad.key(PadInput::y), kLeft);
   EXPECT_EQ(s.gamepad.key(PadInput::b), std::nullopt);
   EXPECT_EQ(s.gamepad.key(PadInput::a), kAlt);  // untouched inputs keep their defaults
@@ -96,6 +101,8 @@ TEST(SettingsFile, EachFaultyLineGivesOneWarningAndKeepsItsDefault) {
        faulty_lines({"f.ini:2: not a setting (name = value) or a [section]"})},
       {"[keys]\nz = jump\n", faulty_lines({"f.ini:2: unknown key 'jump'"})},
       {"[keys]\nf13 = alt\n", faulty_lines({"f.ini:2: unknown key 'f13'"})},
+      {"[keys]\npause = F4, jump\n", faulty_lines({"f.ini:2: unknown key 'jump'"})},
+      {"[keys]\nmute =\n", faulty_lines({"f.ini:2: unknown key ''"})},
       {"[gamepad]\nturbo = alt\n", faulty_lines({"f.ini:2: unknown gamepad input 'turbo'"})},
       {"[window]\nrenderer = ../../x\n",
        faulty_lines({"f.ini:2: '../../x' is not a value for renderer"})},
@@ -122,6 +129,10 @@ TEST(SettingsFile, EachFaultyLineGivesOneWarningAndKeepsItsDefault) {
     EXPECT_EQ(read.settings.fullscreen,
               std::string(c.text).find("fullscreen") != std::string::npos);
   }
+  // A faulty line of host keys leaves the action its default keys.
+  EXPECT_EQ(parse_settings("[keys]\npause = F4, jump\n", "f.ini")
+                .settings.host_keys.keys(HostAction::pause),
+            (std::vector<HostKey>{{72}, {19}}));
   // The good lines around a faulty one still count.
   EXPECT_EQ(parse_settings("[window]\nscale = 2\nzoom = 4\n", "f.ini").settings.scale, 2);
 }
@@ -408,6 +419,7 @@ TEST(SettingsFile, TheReadmeExampleReadsCleanly) {
   EXPECT_EQ(read.settings.renderer, "");
   EXPECT_EQ(read.settings.look, Look::sharp);
   EXPECT_EQ(*read.settings.keys.pc_key(kUsageZ), kAlt);
+  EXPECT_EQ(read.settings.host_keys.action(61, false), HostAction::pause);  // F4
   EXPECT_EQ(read.settings.gamepad.key(PadInput::x), std::nullopt);
   EXPECT_EQ(read.settings.screenshot_folder, "~/Pictures/palette-knight");
 }

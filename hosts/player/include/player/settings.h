@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "player/gamepad_map.h"
+#include "player/host_keys.h"
 #include "player/key_map.h"
 #include "player/look.h"
 #include "player/xdg_dirs.h"
@@ -37,6 +38,7 @@ struct PlayerSettings {
   bool screenshot_window_size = false;  // also write a copy at the window's size
   // [keys] and [gamepad]
   KeyMap keys;
+  HostKeys host_keys;
   GamepadMap gamepad;
 };
 

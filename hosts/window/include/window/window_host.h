@@ -30,7 +30,7 @@ std::unique_ptr<Host> make_window_host(const WindowOptions& options);
 // The module's interface, in the way of libretro's retro_api_version: the module says its
 // version first, and the program calls nothing else in a module of another version. The
 // version changes with anything the call below or WindowOptions holds.
-inline constexpr int kWindowModuleVersion = 1;
+inline constexpr int kWindowModuleVersion = 2;
 using WindowModuleVersion = int (*)();
 inline constexpr const char* kWindowModuleVersionSymbol = "pk_window_module_version";
 
