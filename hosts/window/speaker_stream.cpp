@@ -31,8 +31,10 @@ int64_t SpeakerStream::device_position(Clock::time_point now, Clock::time_point 
 }
 
 void SpeakerStream::feed(Ticks until, Clock::time_point due, Clock::time_point now) {
+  rendered_.clear();
+  renderer_.render_until(until, rendered_);
   batch_.clear();
-  renderer_.render_until(until, batch_);
+  stretch_.stretch(rendered_, batch_);
   const bool silent =
       std::all_of(batch_.begin(), batch_.end(), [](int16_t sample) { return sample == 0; });
   last_feed_silent_ = silent;

@@ -4,6 +4,8 @@
 // device, so that a port write is heard about kLeadSamples after its emulated time falls due
 // on the wall clock. A device that runs a little fast or slow against the wall clock is
 // followed by adding or dropping samples only while the speaker is silent, so no sound is cut.
+// In slow motion the samples are stretched to the wall time they take (sound_stretch.h): the
+// queue's lead and its numbering stay in the device's samples.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "machine/emulated_time.h"
 #include "sample_ring.h"
 #include "sound/speaker_renderer.h"
+#include "sound_stretch.h"
 
 namespace vpc {
 
@@ -28,7 +31,7 @@ class SpeakerStream {
   // (above): 1.5 ms and 4 ms.
   static constexpr int64_t kSlackBelow = 72;
   static constexpr int64_t kSlackAbove = 192;
-  static constexpr size_t kCapacity = 8192;  // about 170 ms
+  static constexpr size_t kCapacity = 8192;  // about 170 ms, a refresh at a quarter speed and more
 
   struct Counts {
     uint64_t underruns = 0;        // device pulls that found the queue short (not at the start, nor
@@ -43,6 +46,9 @@ class SpeakerStream {
   // Game thread: renders up to emulated time `until`, which falls due on the wall clock at
   // `due`, and queues the samples.
   void feed(Ticks until, Clock::time_point due, Clock::time_point now);
+  // Game thread: the emulated time fed from now on passes at `percent` of the wall clock's
+  // pace (1 to 100).
+  void set_speed(int percent) { stretch_.set_speed(percent); }
   // Device thread: fills `out`, with silence where the queue has run dry.
   void pull(std::span<int16_t> out, Clock::time_point now);
 
@@ -60,9 +66,11 @@ class SpeakerStream {
   int64_t device_position(Clock::time_point now, Clock::time_point at) const;
 
   SpeakerRenderer renderer_;
+  SoundStretch stretch_;
   SampleRing ring_{kCapacity};
-  std::vector<int16_t> batch_;
-  int64_t pushed_ = 0;  // game thread only
+  std::vector<int16_t> rendered_;  // samples of emulated time
+  std::vector<int16_t> batch_;     // the same over the wall time they take
+  int64_t pushed_ = 0;             // game thread only
   bool speaker_on_ = false;
   bool last_feed_silent_ = true;
   std::atomic<bool> started_{false};

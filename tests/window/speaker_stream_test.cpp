@@ -1,9 +1,11 @@
 // The pulled speaker stream against a simulated sound device: the queue keeps its lead, a port
-// write comes out exactly as the renderer makes it, a device that runs fast or slow is followed
-// in silence only, and a device left without samples is counted.
+// write comes out exactly as the renderer makes it, in slow motion stretched without drift, a
+// device that runs fast or slow is followed in silence only, and a device left without samples
+// is counted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "machine/hardware.h"
@@ -11,6 +13,7 @@
 #include "sdl_audio.h"
 #include "sound/speaker_renderer.h"
 #include "sound_runs.h"
+#include "sound_stretch.h"
 #include "speaker_stream.h"
 
 namespace vpc {
@@ -62,23 +65,33 @@ struct StreamRun {
   SpeakerStream::Counts counts;
 };
 
+using Speed = int (*)(int64_t refresh);
+
 // `seconds` of a game paced to the wall clock, with a device that takes kAudioDeviceSamples at a
 // time (the window's device buffer) at `device_rate` samples a wall second; the game queues `late`
-// after each refresh falls due.
-StreamRun simulate(double device_rate, double seconds, nanoseconds late = nanoseconds{2'000'000}) {
+// after each refresh falls due. `speed` gives the pace of the emulated clock up to each refresh
+// (full speed when null); the sound expected is the renderer's, stretched to it.
+StreamRun simulate(double device_rate, double seconds, nanoseconds late = nanoseconds{2'000'000},
+                   Speed speed = nullptr) {
   SpeakerStream stream;
   SpeakerRenderer reference;
+  SoundStretch stretch;
+  std::vector<int16_t> chunk;
   Tones tones;
   const Clock::time_point start{};
   const auto wall = [&](double s) { return start + nanoseconds{static_cast<int64_t>(s * 1e9)}; };
   StreamRun run;
   std::vector<int16_t> pull(kAudioDeviceSamples);
   double next_pull = 0.0;
-  Ticks fed = 0;
+  double last_due = 0.0;
   for (int64_t k = 1; refresh_time(k) < static_cast<Ticks>(seconds * kTicksPerSecond); ++k) {
-    const double due = static_cast<double>(refresh_time(k)) / kTicksPerSecond;
-    const double queued_at = static_cast<double>(refresh_time(k - 1)) / kTicksPerSecond +
-                             static_cast<double>(late.count()) / 1e9;
+    const int percent = speed ? speed(k) : 100;
+    stream.set_speed(percent);
+    stretch.set_speed(percent);
+    const double due = last_due + static_cast<double>(refresh_time(k) - refresh_time(k - 1)) /
+                                      kTicksPerSecond * 100 / percent;
+    const double queued_at = last_due + static_cast<double>(late.count()) / 1e9;
+    last_due = due;
     // The device pulls whenever its time comes before the game queues again.
     while (next_pull < queued_at) {
       stream.pull(pull, wall(next_pull));
@@ -86,8 +99,10 @@ StreamRun simulate(double device_rate, double seconds, nanoseconds late = nanose
       next_pull += kAudioDeviceSamples / device_rate;
     }
     tones.up_to(stream, reference, refresh_time(k));
-    fed = refresh_time(k);
-    stream.feed(fed, wall(due), wall(queued_at));
+    stream.feed(refresh_time(k), wall(due), wall(queued_at));
+    chunk.clear();
+    reference.render_until(refresh_time(k), chunk);
+    stretch.stretch(chunk, run.expected);
   }
   run.counts = stream.counts();
   // The device plays on until the queue is empty; the reference stops where the game did.
@@ -96,7 +111,6 @@ StreamRun simulate(double device_rate, double seconds, nanoseconds late = nanose
     run.heard.insert(run.heard.end(), pull.begin(), pull.end());
     next_pull += kAudioDeviceSamples / device_rate;
   }
-  reference.render_until(fed, run.expected);
   return run;
 }
 
@@ -132,6 +146,35 @@ TEST(SpeakerStream, ADeviceRunningFastOrSlowIsFollowedInSilenceOnly) {
     EXPECT_EQ(testing::compare_sound(run.expected, run.heard,
                                      testing::sound_offset(run.expected, run.heard), 48 * 250),
               "");
+  }
+}
+
+TEST(SpeakerStream, InSlowMotionTheDeviceHearsTheStretchedSoundWithoutDrift) {
+  struct Case {
+    const char* what;
+    Speed speed;
+  };
+  const Case cases[] = {
+      {"a quarter", [](int64_t) { return 25; }},
+      {"a half", [](int64_t) { return 50; }},
+      {"three quarters", [](int64_t) { return 75; }},
+      // A change every 13 refreshes, inside tones and silences alike.
+      {"changing",
+       [](int64_t k) {
+         return std::array{100, 50, 25, 75}[k / 13 % 4];
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StreamRun run = simulate(48000.0, 3.0, nanoseconds{2'000'000}, c.speed);
+    EXPECT_EQ(run.counts.underruns, 0u);
+    EXPECT_EQ(run.counts.overflowed, 0u);
+    // Nothing added past the lead of the start, nothing dropped: the queue keeps its lead.
+    EXPECT_EQ(run.counts.silence_dropped, 0u);
+    EXPECT_LE(run.counts.silence_added, static_cast<uint64_t>(SpeakerStream::kLeadSamples));
+    const long offset = testing::sound_offset(run.expected, run.heard);
+    EXPECT_NEAR(offset, SpeakerStream::kLeadSamples, kAudioDeviceSamples);
+    EXPECT_EQ(testing::compare_sound(run.expected, run.heard, offset, 0), "");
   }
 }
 
