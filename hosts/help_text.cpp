@@ -36,7 +36,9 @@ constexpr const char* kWindowKeys =
     "  M            mute and unmute\n"
     "  F10          the next look: sharp, pixel-perfect, CRT\n"
     "  F11, Alt+Enter  full screen on and off (the game sees the Alt, not the Enter)\n"
-    "  F12          screenshot (see Files)\n";
+    "  F12          screenshot (see Files)\n"
+    "  [, ]         slow motion: the speed down to 75, 50 or 25 % and back up (the game\n"
+    "               and its recordings are as at full speed; its sound plays slower)\n";
 
 constexpr const char* kSettings =
     "Settings:\n"
@@ -53,6 +55,7 @@ constexpr const char* kSettings =
     "                   actions, e.g. pause = Pause, F4 (F11, F12, Pause, PrintScreen\n"
     "                   and Alt+KEY, acting only with Alt, name keys too); actions\n"
     "                   pause volume_down volume_up mute next_look fullscreen screenshot\n"
+    "                   speed_down speed_up\n"
     "    [gamepad]      INPUT = PCKEY or none; inputs a b x y back guide start leftstick\n"
     "                   rightstick leftshoulder rightshoulder dpup dpdown dpleft dpright\n"
     "                   stickleft stickright stickup stickdown\n"

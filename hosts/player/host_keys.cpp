@@ -15,6 +15,8 @@ constexpr uint16_t kKeyP = 19;
 constexpr uint16_t kEnter = 40;
 constexpr uint16_t kMinus = 45;
 constexpr uint16_t kEqual = 46;
+constexpr uint16_t kBracketLeft = 47;
+constexpr uint16_t kBracketRight = 48;
 constexpr uint16_t kF10 = 67;
 constexpr uint16_t kF11 = 68;
 constexpr uint16_t kF12 = 69;
@@ -51,6 +53,8 @@ constexpr std::array kDefaults{
     DefaultKey{HostAction::fullscreen, {kEnter, true}},
     DefaultKey{HostAction::fullscreen, {kKeypadEnter, true}},
     DefaultKey{HostAction::screenshot, {kF12}},
+    DefaultKey{HostAction::speed_down, {kBracketLeft}},
+    DefaultKey{HostAction::speed_up, {kBracketRight}},
 };
 
 struct ActionName {
@@ -66,6 +70,8 @@ constexpr std::array kActionNames{
     ActionName{HostAction::fullscreen, "fullscreen"},
     ActionName{HostAction::screenshot, "screenshot"},
     ActionName{HostAction::next_look, "next_look"},
+    ActionName{HostAction::speed_down, "speed_down"},
+    ActionName{HostAction::speed_up, "speed_up"},
 };
 
 // The keys a host may keep that the PC keyboard of the key table does not have.

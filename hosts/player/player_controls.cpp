@@ -50,6 +50,12 @@ ScreenRequest PlayerControls::act(HostAction action, Machine& machine) {
       settings_.look = next_look(settings_.look);
       saver_->save({{"window", "look", look_name(settings_.look)}});
       return ScreenRequest::change_look;
+    case HostAction::speed_down:
+      speed_ = slower_speed(speed_);
+      return ScreenRequest::change_speed;
+    case HostAction::speed_up:
+      speed_ = faster_speed(speed_);
+      return ScreenRequest::change_speed;
     case HostAction::none:
       break;
   }

@@ -20,6 +20,7 @@
 #include "player/wall_clock_pacer.h"
 #include "sound/speaker_renderer.h"
 #include "web_inbox.h"
+#include "web_key_rules.h"
 #include "web_keys.h"
 #include "web_page.h"
 
@@ -225,6 +226,7 @@ class WebHost final : public Host {
 }  // namespace
 
 std::unique_ptr<Host> make_web_host(PlayerSettings settings) {
+  settings.host_keys = page_host_keys();
   return std::make_unique<WebHost>(std::move(settings));
 }
 

@@ -1,8 +1,6 @@
 // The keys the game reads in play, and the host's own.
 #include "web_key_rules.h"
 
-#include "player/host_keys.h"
-
 namespace vpc {
 namespace {
 
@@ -24,11 +22,19 @@ bool read_in_play(PcKey key) {
 
 }  // namespace
 
+HostKeys page_host_keys() {
+  HostKeys keys;
+  for (const HostAction action : {HostAction::speed_down, HostAction::speed_up}) {
+    keys.bind(action, {});
+  }
+  return keys;
+}
+
 bool page_keeps_key(uint16_t usage, bool alt, bool shortcut, const KeyMap& keys,
                     bool game_waits_for_key) {
   if (shortcut) return false;
-  // The page has no settings file: its host keys are the defaults.
-  static const HostKeys host_keys;
+  // The page has no settings file: its host keys are always the same.
+  static const HostKeys host_keys = page_host_keys();
   if (host_action(host_keys, keys, usage, alt) != HostAction::none) return true;
   const PcKey* key = keys.pc_key(usage);
   return key != nullptr && (game_waits_for_key || read_in_play(*key));

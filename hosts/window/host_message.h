@@ -1,5 +1,5 @@
-// The line the host shows over the picture for a moment (the volume, a screenshot's name, the
-// keys' hint): the newest replaces the one before, and each goes when its time is up.
+// The line the host shows over the picture for a moment (the volume, the speed, a screenshot's
+// name, the keys' hint): the newest replaces the one before, and each goes when its time is up.
 #pragma once
 #include <chrono>
 #include <string>
@@ -26,8 +26,10 @@ class HostMessage {
   Clock::time_point until_{};
 };
 
-// What the host says when the sound card's level changes, and for a screenshot written.
+// What the host says when the sound card's level or the speed changes, and for a screenshot
+// written.
 std::string volume_message(int volume, bool mute);
+std::string speed_message(int percent);
 std::string screenshot_message(std::string_view file_name);
 // The window's keys in one line short enough for the smallest window.
 inline constexpr std::string_view kKeysHint =

@@ -28,6 +28,8 @@ class WindowControls {
   bool holding() const { return player_.holding(); }
   // The sound card's level: the volume, or nothing when muted or paused.
   float output_gain() const { return player_.output_gain(); }
+  // The pace of the emulated clock, in percent of real time.
+  int speed() const { return player_.speed(); }
   // The settings as play has changed them (the look among them).
   const PlayerSettings& settings() const { return player_.settings(); }
   void keys_hint_shown() { player_.keys_hint_shown(); }

@@ -1,7 +1,7 @@
-// The window host: at every emulated refresh it queues the sound, waits for the wall clock,
-// hands the player's keys and gamepads to the controls, which turn them into scan-code bytes
-// for the machine, and shows a changed picture, with the host's message line over it for a
-// moment. A pause holds the machine inside a refresh.
+// The window host: at every emulated refresh it queues the sound, waits for the wall clock
+// (slowed in slow motion), hands the player's keys and gamepads to the controls, which turn
+// them into scan-code bytes for the machine, and shows a changed picture, with the host's
+// message line over it for a moment. A pause holds the machine inside a refresh.
 #include "window/window_host.h"
 
 #include <SDL.h>
@@ -163,6 +163,12 @@ class WindowHost final : public Host {
       case ScreenRequest::change_look:
         screen_->set_look(controls_.settings().look);
         shown_.forget();
+        break;
+      case ScreenRequest::change_speed:
+        // From this moment on: what has been queued of the sound was paced at the old speed.
+        pacer_.set_speed(controls_.speed(), machine.now());
+        if (audio_->open()) audio_->stream().set_speed(controls_.speed());
+        message_.show(speed_message(controls_.speed()), Clock::now());
         break;
       case ScreenRequest::screenshot:
         if (const auto written =

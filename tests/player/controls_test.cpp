@@ -128,6 +128,8 @@ TEST(HostKeys, TheHostsKeysAndWhatTheyDo) {
       {40, false, HostAction::none},
       {69, false, HostAction::screenshot},
       {69, true, HostAction::screenshot},
+      {47, false, HostAction::speed_down},
+      {48, false, HostAction::speed_up},
       // The game's own controls are never the host's.
       {41, false, HostAction::none},
       {44, false, HostAction::none},
@@ -174,9 +176,9 @@ TEST(HostKeys, AnActionGetsOtherKeysOrNoneAndAKeyHasOneAction) {
 }
 
 TEST(HostKeys, NamesOfActionsAndKeysAsTheSettingsWriteThem) {
-  for (const auto action :
-       {HostAction::pause, HostAction::volume_down, HostAction::volume_up, HostAction::mute,
-        HostAction::fullscreen, HostAction::screenshot, HostAction::next_look}) {
+  for (const auto action : {HostAction::pause, HostAction::volume_down, HostAction::volume_up,
+                            HostAction::mute, HostAction::fullscreen, HostAction::screenshot,
+                            HostAction::next_look, HostAction::speed_down, HostAction::speed_up}) {
     EXPECT_EQ(host_action_by_name(host_action_name(action)), action) << host_action_name(action);
   }
   EXPECT_EQ(host_action_by_name("Volume_Up"), HostAction::volume_up);

@@ -91,6 +91,28 @@ TEST(PlayerControls, TheLookKeyStepsThroughTheLooksAndSavesEach) {
   EXPECT_TRUE(f.queued.bytes.empty()) << "the game never sees the key";
 }
 
+// [ and ] step through the speeds, stopping at the slowest and at full speed; the speed is
+// asked of the host each time and never saved.
+TEST(PlayerControls, TheSpeedKeysStepThroughTheSpeedsUnsaved) {
+  constexpr uint16_t kUsageBracketLeft = 47, kUsageBracketRight = 48;
+  Fixture f;
+  EXPECT_EQ(f.controls.speed(), 100);
+  struct Step {
+    uint16_t usage;
+    int speed;
+  };
+  for (const Step step :
+       {Step{kUsageBracketLeft, 75}, Step{kUsageBracketLeft, 50}, Step{kUsageBracketLeft, 25},
+        Step{kUsageBracketLeft, 25}, Step{kUsageBracketRight, 50}, Step{kUsageBracketRight, 75},
+        Step{kUsageBracketRight, 100}, Step{kUsageBracketRight, 100}}) {
+    EXPECT_EQ(f.controls.key_down(step.usage, false, f.machine), ScreenRequest::change_speed);
+    f.controls.key_up(step.usage, f.machine);
+    EXPECT_EQ(f.controls.speed(), step.speed);
+  }
+  EXPECT_TRUE(f.saved.empty());
+  EXPECT_TRUE(f.queued.bytes.empty()) << "the game never sees the keys";
+}
+
 // The keys' hint, once shown, is saved as shown, and only once.
 TEST(PlayerControls, TheKeysHintShownIsSavedOnce) {
   Fixture f;

@@ -45,7 +45,7 @@ TEST(PageInbox, KeepsInputsInOrderDropsRepeatsAndLetsHeldKeysGoWhenTheFocusGoes)
 
 TEST(PageKeys, TheGamesKeysAndTheHostKeysAreKeptTheRestReachTheBrowser) {
   constexpr uint16_t kTab = 43, kF1 = 58, kF9 = 66, kP = 19, kG = 10, kEsc = 41, kEnter = 40,
-                     kKeypad4 = 92, kZ = 29;
+                     kKeypad4 = 92, kZ = 29, kBracketLeft = 47;
   KeyMap remapped;
   remapped.set(kZ, PcKey{0x38, false});  // Z jumps
   struct Case {
@@ -53,16 +53,23 @@ TEST(PageKeys, TheGamesKeysAndTheHostKeysAreKeptTheRestReachTheBrowser) {
     bool alt, shortcut, waits, kept;
   };
   const Case cases[] = {
-      {kRight, false, false, false, true}, {kAlt, false, false, false, true},
-      {kSpace, false, false, false, true}, {kG, false, false, false, true},
-      {kEsc, false, false, false, true},   {kKeypad4, false, false, false, true},
+      {kRight, false, false, false, true},
+      {kAlt, false, false, false, true},
+      {kSpace, false, false, false, true},
+      {kG, false, false, false, true},
+      {kEsc, false, false, false, true},
+      {kKeypad4, false, false, false, true},
       {kP, false, false, false, true},     // pause: the host's
       {kEnter, true, false, false, true},  // Alt+Enter: full screen
-      {kTab, false, false, false, false},  {kF1, false, false, false, false},
-      {kF9, false, false, false, false},   {kEnter, false, false, false, false},
-      {kTab, false, false, true, true},     // the title reads any key
-      {kRight, false, true, false, false},  // Ctrl+Right: the browser's
-      {kZ, false, false, false, true},      // remapped onto a key of play
+      {kTab, false, false, false, false},
+      {kF1, false, false, false, false},
+      {kF9, false, false, false, false},
+      {kEnter, false, false, false, false},
+      {kTab, false, false, true, true},            // the title reads any key
+      {kRight, false, true, false, false},         // Ctrl+Right: the browser's
+      {kZ, false, false, false, true},             // remapped onto a key of play
+      {kBracketLeft, false, false, false, false},  // the window's slow motion: not the page's
+      {kBracketLeft, false, false, true, true},    // but a key for the title
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "usage " << c.usage << " waits " << c.waits);

@@ -1,6 +1,6 @@
 // The host's message line: each message for its time and the newest in place of the one
-// before, words for the volume and a screenshot, a glyph for every character they use, and a
-// box that never leaves the picture.
+// before, words for the volume, the speed and a screenshot, a glyph for every character they use,
+// and a box that never leaves the picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,9 +32,11 @@ TEST(HostMessage, TheWordsAndTheirGlyphs) {
   EXPECT_EQ(volume_message(70, false), "Volume 70%");
   EXPECT_EQ(volume_message(70, true), "Muted");
   EXPECT_EQ(volume_message(0, false), "Volume 0%");
+  EXPECT_EQ(speed_message(25), "Speed 25%");
   EXPECT_EQ(screenshot_message("palette-knight-0012-window.png"),
             "Saved palette-knight-0012-window.png");
   const std::string every = std::string(kKeysHint) + volume_message(100, false) + "Muted" +
+                            speed_message(50) +
                             screenshot_message("palette-knight-0123456789-window.png");
   for (const char ch : every) {
     const auto* glyph = message_glyph(ch);

@@ -1,8 +1,9 @@
 // The keys the host keeps for itself; the machine never sees them. By default Pause and P
 // pause (the game reads neither), - and = (and the keypad's - and +) step the volume, M and the
 // keyboard's mute key mute, its volume keys step it too, F11 and Alt+Enter toggle full screen,
-// F12 writes a screenshot, F10 steps through the window's looks. The settings' [keys] may give
-// an action other keys or none. A key the settings remap is the game's, not the host's.
+// F12 writes a screenshot, F10 steps through the window's looks, [ and ] step the speed (slow
+// motion) down and up. The settings' [keys] may give an action other keys or none. A key the
+// settings remap is the game's, not the host's.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,8 @@ enum class HostAction : uint8_t {
   fullscreen,
   screenshot,
   next_look,
+  speed_down,
+  speed_up,
 };
 
 // A physical key (a USB HID usage, as SDL's scancodes are) as a host key: a key bound without

@@ -1,8 +1,8 @@
 // The player's controls, whatever the host: keyboard keys (by USB usage) and gamepad inputs as
 // PC keys through the settings' key and gamepad maps, so the machine and a recording see only
 // PC keys; the host's own keys; the keyboard's typematic repeat; the pause (by key or by a lost
-// focus) and the volume. Settings changed in play (volume, mute, full screen, the look, the keys'
-// hint once shown) go to the host's settings saver.
+// focus), the volume and the speed. Settings changed in play (volume, mute, full screen, the look,
+// the keys' hint once shown) go to the host's settings saver.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -13,14 +13,21 @@
 #include "machine/machine.h"
 #include "player/gamepad_map.h"
 #include "player/host_keys.h"
+#include "player/play_speed.h"
 #include "player/player_keys.h"
 #include "player/settings.h"
 #include "player/settings_saver.h"
 
 namespace vpc {
 
-// What a host key asks of the screen.
-enum class ScreenRequest { none, toggle_fullscreen, screenshot, change_look };
+// What a host key asks of the host.
+enum class ScreenRequest {
+  none,
+  toggle_fullscreen,
+  screenshot,
+  change_look,
+  change_speed,  // the speed() to pace the emulated clock at
+};
 
 class PlayerControls {
  public:
@@ -49,6 +56,8 @@ class PlayerControls {
   bool holding() const { return typematic_.holding(); }
   // The sound card's level: the volume, or nothing when muted or paused.
   float output_gain() const;
+  // The pace of the emulated clock, in percent of real time (play_speed.h); never saved.
+  int speed() const { return speed_; }
   const PlayerSettings& settings() const { return settings_; }
   // The keys' hint has been shown: it is not shown at the next start.
   void keys_hint_shown();
@@ -65,6 +74,7 @@ class PlayerControls {
   PlayerKeys keys_;
   TypematicRepeat typematic_;
   bool paused_by_focus_ = false;
+  int speed_ = kFullSpeed;
 };
 
 }  // namespace vpc
