@@ -38,7 +38,9 @@ constexpr const char* kWindowKeys =
     "  F11, Alt+Enter  full screen on and off (the game sees the Alt, not the Enter)\n"
     "  F12          screenshot (see Files)\n"
     "  [, ]         slow motion: the speed down to 75, 50 or 25 % and back up (the game\n"
-    "               and its recordings are as at full speed; its sound plays slower)\n";
+    "               and its recordings are as at full speed; its sound plays slower)\n"
+    "  .            paused: on to the next picture the game shows (at most 2 s of its\n"
+    "               time), then paused again; playing: pause\n";
 
 constexpr const char* kSettings =
     "Settings:\n"
@@ -55,7 +57,7 @@ constexpr const char* kSettings =
     "                   actions, e.g. pause = Pause, F4 (F11, F12, Pause, PrintScreen\n"
     "                   and Alt+KEY, acting only with Alt, name keys too); actions\n"
     "                   pause volume_down volume_up mute next_look fullscreen screenshot\n"
-    "                   speed_down speed_up\n"
+    "                   speed_down speed_up frame_advance\n"
     "    [gamepad]      INPUT = PCKEY or none; inputs a b x y back guide start leftstick\n"
     "                   rightstick leftshoulder rightshoulder dpup dpdown dpleft dpright\n"
     "                   stickleft stickright stickup stickdown\n"

@@ -17,6 +17,7 @@ constexpr uint16_t kMinus = 45;
 constexpr uint16_t kEqual = 46;
 constexpr uint16_t kBracketLeft = 47;
 constexpr uint16_t kBracketRight = 48;
+constexpr uint16_t kPeriod = 55;
 constexpr uint16_t kF10 = 67;
 constexpr uint16_t kF11 = 68;
 constexpr uint16_t kF12 = 69;
@@ -55,6 +56,7 @@ constexpr std::array kDefaults{
     DefaultKey{HostAction::screenshot, {kF12}},
     DefaultKey{HostAction::speed_down, {kBracketLeft}},
     DefaultKey{HostAction::speed_up, {kBracketRight}},
+    DefaultKey{HostAction::frame_advance, {kPeriod}},
 };
 
 struct ActionName {
@@ -72,6 +74,7 @@ constexpr std::array kActionNames{
     ActionName{HostAction::next_look, "next_look"},
     ActionName{HostAction::speed_down, "speed_down"},
     ActionName{HostAction::speed_up, "speed_up"},
+    ActionName{HostAction::frame_advance, "frame_advance"},
 };
 
 // The keys a host may keep that the PC keyboard of the key table does not have.

@@ -56,6 +56,11 @@ ScreenRequest PlayerControls::act(HostAction action, Machine& machine) {
     case HostAction::speed_up:
       speed_ = faster_speed(speed_);
       return ScreenRequest::change_speed;
+    case HostAction::frame_advance:
+      // In play the key pauses: the pictures are then stepped through one by one.
+      if (paused()) return ScreenRequest::frame_advance;
+      keys_.pause();
+      return ScreenRequest::none;
     case HostAction::none:
       break;
   }

@@ -24,7 +24,8 @@ bool read_in_play(PcKey key) {
 
 HostKeys page_host_keys() {
   HostKeys keys;
-  for (const HostAction action : {HostAction::speed_down, HostAction::speed_up}) {
+  for (const HostAction action :
+       {HostAction::speed_down, HostAction::speed_up, HostAction::frame_advance}) {
     keys.bind(action, {});
   }
   return keys;

@@ -58,6 +58,16 @@ void SpeakerStream::feed(Ticks until, Clock::time_point due, Clock::time_point n
   resting_.store(false, std::memory_order_release);
 }
 
+void SpeakerStream::skip(Ticks until) {
+  rendered_.clear();
+  renderer_.render_until(until, rendered_);
+  // Through the stretch all the same, which goes on from the last sample.
+  batch_.clear();
+  stretch_.stretch(rendered_, batch_);
+  last_feed_silent_ =
+      std::all_of(batch_.begin(), batch_.end(), [](int16_t sample) { return sample == 0; });
+}
+
 void SpeakerStream::pull(std::span<int16_t> out, Clock::time_point now) {
   const size_t got = ring_.pull(out);
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), int16_t{0});

@@ -49,6 +49,9 @@ class SpeakerStream {
   // Game thread: the emulated time fed from now on passes at `percent` of the wall clock's
   // pace (1 to 100).
   void set_speed(int percent) { stretch_.set_speed(percent); }
+  // Game thread: renders up to emulated time `until` and queues nothing: time that passes
+  // unheard (a frame advance in a pause).
+  void skip(Ticks until);
   // Device thread: fills `out`, with silence where the queue has run dry.
   void pull(std::span<int16_t> out, Clock::time_point now);
 

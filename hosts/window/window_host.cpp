@@ -1,7 +1,8 @@
 // The window host: at every emulated refresh it queues the sound, waits for the wall clock
 // (slowed in slow motion), hands the player's keys and gamepads to the controls, which turn
 // them into scan-code bytes for the machine, and shows a changed picture, with the host's
-// message line over it for a moment. A pause holds the machine inside a refresh.
+// message line over it for a moment. A pause holds the machine inside a refresh; a frame
+// advance runs it on from there to the next picture the game shows.
 #include "window/window_host.h"
 
 #include <SDL.h>
@@ -69,6 +70,10 @@ class WindowHost final : public Host {
   // only if it changed and can still be shown on time.
   void refresh(Machine& machine, Ticks t) override {
     if (!screen_) return;
+    if (advancing_) {
+      advance(machine, t);
+      return;
+    }
     const Clock::time_point due = pacer_.due(t, Clock::now());
     if (audio_->open()) audio_->stream().feed(t, due, Clock::now());
     // A refresh that fell due while the host rested: the picture is the one shown, and the
@@ -89,7 +94,7 @@ class WindowHost final : public Host {
   // Nothing to deliver: the clock runs on to the next refresh, which paces and pumps; a key it
   // queues is taken at that refresh's time, the time it is stamped with.
   void idle(Machine& machine) override {
-    if (may_rest(machine)) rest();
+    if (!advancing_ && may_rest(machine)) rest();
     machine.advance_through_refresh();
   }
 
@@ -98,6 +103,9 @@ class WindowHost final : public Host {
   // The longest rest: well inside the pacer's limit, so emulated time stays in step.
   static constexpr int kRestMs = 100;
   static constexpr std::chrono::seconds kHintShown{8};
+  // A frame advance gives up after this much emulated time without a new picture (a game
+  // waiting for a key shows none).
+  static constexpr Ticks kAdvanceLimit = 2 * kTicksPerSecond;
 
   void present(const Display& display, bool paused, std::string_view message) {
     screen_->show(display, paused, message);
@@ -123,9 +131,10 @@ class WindowHost final : public Host {
     rested_until_ = Clock::now();
   }
 
+  // The events after a frame advance's key wait for the picture it advances to.
   void pump_events(Machine& machine) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, machine);
+    while (!advance_asked_ && SDL_PollEvent(&event)) handle(event, machine);
     controls_.send_repeats(machine);
     after_events();
   }
@@ -177,6 +186,9 @@ class WindowHost final : public Host {
           message_.show(screenshot_message(written->filename().string()), Clock::now());
         }
         break;
+      case ScreenRequest::frame_advance:
+        advance_asked_ = true;
+        break;
       case ScreenRequest::none:
         break;
     }
@@ -198,7 +210,7 @@ class WindowHost final : public Host {
     // The device runs dry once the fade has played: no dropout, a rest.
     if (audio_->open()) audio_->stream().rest();
     shown_.forget();
-    while (controls_.paused()) {
+    while (controls_.paused() && !advance_asked_) {
       machine.take_stop_request();
       const Display display = machine.display();
       const std::string_view message = message_.text(Clock::now());
@@ -207,12 +219,31 @@ class WindowHost final : public Host {
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, kRestMs)) {
         handle(event, machine);
-        while (controls_.paused() && SDL_PollEvent(&event)) handle(event, machine);
+        while (controls_.paused() && !advance_asked_ && SDL_PollEvent(&event)) {
+          handle(event, machine);
+        }
       }
       after_events();
     }
+    if (advance_asked_) {
+      // Still paused: the keys pressed now wait as in the pause, the ones held stay held.
+      advance_asked_ = false;
+      advancing_ = true;
+      advance_from_.remember(machine.display());
+      advance_until_ = machine.now() + kAdvanceLimit;
+      return;
+    }
     pacer_.restart();
     shown_.forget();
+  }
+
+  // A refresh of a frame advance: unpaced and unheard, nothing presented and no event taken,
+  // until the game shows a picture other than the paused one; the pause then goes on there.
+  void advance(Machine& machine, Ticks t) {
+    if (audio_->open()) audio_->stream().skip(t);
+    if (advance_from_.same_as(machine.display()) && t < advance_until_) return;
+    advancing_ = false;
+    hold_while_paused(machine);
   }
 
   // The picture's size in the window, for the screenshot's enlarged copy when one is wanted.
@@ -238,7 +269,11 @@ class WindowHost final : public Host {
   bool aspect_;
   PointerHider pointer_{Clock::now()};
   HostMessage message_;
-  std::string drawn_message_;  // the message line on the screen now
+  std::string drawn_message_;   // the message line on the screen now
+  bool advance_asked_ = false;  // a frame advance's key, taken in a pause
+  bool advancing_ = false;
+  ShownPicture advance_from_;  // the paused picture a frame advance runs on from
+  Ticks advance_until_ = 0;
 };
 
 }  // namespace

@@ -130,6 +130,7 @@ TEST(HostKeys, TheHostsKeysAndWhatTheyDo) {
       {69, true, HostAction::screenshot},
       {47, false, HostAction::speed_down},
       {48, false, HostAction::speed_up},
+      {55, false, HostAction::frame_advance},
       // The game's own controls are never the host's.
       {41, false, HostAction::none},
       {44, false, HostAction::none},
@@ -176,9 +177,10 @@ TEST(HostKeys, AnActionGetsOtherKeysOrNoneAndAKeyHasOneAction) {
 }
 
 TEST(HostKeys, NamesOfActionsAndKeysAsTheSettingsWriteThem) {
-  for (const auto action : {HostAction::pause, HostAction::volume_down, HostAction::volume_up,
-                            HostAction::mute, HostAction::fullscreen, HostAction::screenshot,
-                            HostAction::next_look, HostAction::speed_down, HostAction::speed_up}) {
+  for (const auto action :
+       {HostAction::pause, HostAction::volume_down, HostAction::volume_up, HostAction::mute,
+        HostAction::fullscreen, HostAction::screenshot, HostAction::next_look,
+        HostAction::speed_down, HostAction::speed_up, HostAction::frame_advance}) {
     EXPECT_EQ(host_action_by_name(host_action_name(action)), action) << host_action_name(action);
   }
   EXPECT_EQ(host_action_by_name("Volume_Up"), HostAction::volume_up);

@@ -113,6 +113,20 @@ TEST(PlayerControls, TheSpeedKeysStepThroughTheSpeedsUnsaved) {
   EXPECT_TRUE(f.queued.bytes.empty()) << "the game never sees the keys";
 }
 
+// The frame advance's key pauses in play; in the pause it asks the host for the next picture,
+// and the keys pressed meanwhile still wait for the pause's end.
+TEST(PlayerControls, TheFrameAdvanceKeyPausesAndThenStepsInThePause) {
+  constexpr uint16_t kUsagePeriod = 55;
+  Fixture f;
+  EXPECT_EQ(f.controls.key_down(kUsagePeriod, false, f.machine), ScreenRequest::none);
+  EXPECT_TRUE(f.controls.paused());
+  EXPECT_EQ(f.controls.key_down(kUsagePeriod, false, f.machine), ScreenRequest::frame_advance);
+  EXPECT_TRUE(f.controls.paused());
+  f.controls.key_down(kUsageRight, false, f.machine);
+  EXPECT_EQ(f.controls.key_down(kUsagePeriod, false, f.machine), ScreenRequest::frame_advance);
+  EXPECT_TRUE(f.queued.bytes.empty());
+}
+
 // The keys' hint, once shown, is saved as shown, and only once.
 TEST(PlayerControls, TheKeysHintShownIsSavedOnce) {
   Fixture f;

@@ -45,7 +45,7 @@ TEST(PageInbox, KeepsInputsInOrderDropsRepeatsAndLetsHeldKeysGoWhenTheFocusGoes)
 
 TEST(PageKeys, TheGamesKeysAndTheHostKeysAreKeptTheRestReachTheBrowser) {
   constexpr uint16_t kTab = 43, kF1 = 58, kF9 = 66, kP = 19, kG = 10, kEsc = 41, kEnter = 40,
-                     kKeypad4 = 92, kZ = 29, kBracketLeft = 47;
+                     kKeypad4 = 92, kZ = 29, kBracketLeft = 47, kPeriod = 55;
   KeyMap remapped;
   remapped.set(kZ, PcKey{0x38, false});  // Z jumps
   struct Case {
@@ -70,6 +70,7 @@ TEST(PageKeys, TheGamesKeysAndTheHostKeysAreKeptTheRestReachTheBrowser) {
       {kZ, false, false, false, true},             // remapped onto a key of play
       {kBracketLeft, false, false, false, false},  // the window's slow motion: not the page's
       {kBracketLeft, false, false, true, true},    // but a key for the title
+      {kPeriod, false, false, false, false},       // the window's frame advance
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "usage " << c.usage << " waits " << c.waits);

@@ -2,7 +2,8 @@
 // pause (the game reads neither), - and = (and the keypad's - and +) step the volume, M and the
 // keyboard's mute key mute, its volume keys step it too, F11 and Alt+Enter toggle full screen,
 // F12 writes a screenshot, F10 steps through the window's looks, [ and ] step the speed (slow
-// motion) down and up. The settings' [keys] may give an action other keys or none. A key the
+// motion) down and up, . advances to the next picture while paused (and pauses while playing).
+// The settings' [keys] may give an action other keys or none. A key the
 // settings remap is the game's, not the host's.
 #pragma once
 #include <cstdint>
@@ -27,6 +28,7 @@ enum class HostAction : uint8_t {
   next_look,
   speed_down,
   speed_up,
+  frame_advance,
 };
 
 // A physical key (a USB HID usage, as SDL's scancodes are) as a host key: a key bound without

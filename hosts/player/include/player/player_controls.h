@@ -26,7 +26,8 @@ enum class ScreenRequest {
   toggle_fullscreen,
   screenshot,
   change_look,
-  change_speed,  // the speed() to pace the emulated clock at
+  change_speed,   // the speed() to pace the emulated clock at
+  frame_advance,  // while paused: run on to the next picture the game shows, and pause again
 };
 
 class PlayerControls {
