@@ -13,11 +13,17 @@ namespace {
 constexpr uint16_t kKeyM = 16;
 constexpr uint16_t kKeyP = 19;
 constexpr uint16_t kEnter = 40;
+constexpr uint16_t kBackspace = 42;
 constexpr uint16_t kMinus = 45;
 constexpr uint16_t kEqual = 46;
 constexpr uint16_t kBracketLeft = 47;
 constexpr uint16_t kBracketRight = 48;
 constexpr uint16_t kPeriod = 55;
+constexpr uint16_t kF5 = 62;
+constexpr uint16_t kF6 = 63;
+constexpr uint16_t kF7 = 64;
+constexpr uint16_t kF8 = 65;
+constexpr uint16_t kF9 = 66;
 constexpr uint16_t kF10 = 67;
 constexpr uint16_t kF11 = 68;
 constexpr uint16_t kF12 = 69;
@@ -57,6 +63,12 @@ constexpr std::array kDefaults{
     DefaultKey{HostAction::speed_down, {kBracketLeft}},
     DefaultKey{HostAction::speed_up, {kBracketRight}},
     DefaultKey{HostAction::frame_advance, {kPeriod}},
+    DefaultKey{HostAction::quick_save, {kF5}},
+    DefaultKey{HostAction::quick_load, {kF9}},
+    DefaultKey{HostAction::previous_slot, {kF6}},
+    DefaultKey{HostAction::next_slot, {kF7}},
+    DefaultKey{HostAction::clip, {kF8}},
+    DefaultKey{HostAction::rewind, {kBackspace}},
 };
 
 struct ActionName {
@@ -75,6 +87,12 @@ constexpr std::array kActionNames{
     ActionName{HostAction::speed_down, "speed_down"},
     ActionName{HostAction::speed_up, "speed_up"},
     ActionName{HostAction::frame_advance, "frame_advance"},
+    ActionName{HostAction::quick_save, "quick_save"},
+    ActionName{HostAction::quick_load, "quick_load"},
+    ActionName{HostAction::next_slot, "next_slot"},
+    ActionName{HostAction::previous_slot, "previous_slot"},
+    ActionName{HostAction::rewind, "rewind"},
+    ActionName{HostAction::clip, "clip"},
 };
 
 // The keys a host may keep that the PC keyboard of the key table does not have.

@@ -18,6 +18,7 @@ float PlayerControls::output_gain() const {
 
 ScreenRequest PlayerControls::key_down(uint16_t usage, bool alt, Machine& machine) {
   const HostAction action = host_action(settings_.host_keys, settings_.keys, usage, alt);
+  if (action == HostAction::rewind) rewind_key_ = usage;
   if (action != HostAction::none) return act(action, machine);
   const PcKey* pc_key = settings_.keys.pc_key(usage);
   if (pc_key == nullptr) return ScreenRequest::none;
@@ -61,14 +62,31 @@ ScreenRequest PlayerControls::act(HostAction action, Machine& machine) {
       if (paused()) return ScreenRequest::frame_advance;
       keys_.pause();
       return ScreenRequest::none;
+    case HostAction::quick_save:
+      return ScreenRequest::quick_save;
+    case HostAction::quick_load:
+      return ScreenRequest::quick_load;
+    case HostAction::next_slot:
+      return ScreenRequest::next_slot;
+    case HostAction::previous_slot:
+      return ScreenRequest::previous_slot;
+    case HostAction::rewind:
+      return ScreenRequest::rewind_held;
+    case HostAction::clip:
+      return ScreenRequest::clip;
     case HostAction::none:
       break;
   }
   return ScreenRequest::none;
 }
 
-void PlayerControls::key_up(uint16_t usage, Machine& machine) {
+ScreenRequest PlayerControls::key_up(uint16_t usage, Machine& machine) {
+  if (rewind_key_ == usage) {
+    rewind_key_.reset();
+    return ScreenRequest::rewind_released;
+  }
   if (const auto change = keys_.release({KeySource::Kind::keyboard, usage})) send(machine, *change);
+  return ScreenRequest::none;
 }
 
 void PlayerControls::pad_input(KeySource source, PadInput input, bool down, Machine& machine) {

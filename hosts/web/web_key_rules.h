@@ -11,7 +11,7 @@
 namespace vpc {
 
 // The host keys of the page: the window's, less those of what the page does not do (slow
-// motion, frame advance), which are left to the browser and the game.
+// motion, frame advance, states, rewind and clips), which are left to the browser and the game.
 HostKeys page_host_keys();
 
 bool page_keeps_key(uint16_t usage, bool alt, bool shortcut, const KeyMap& keys,

@@ -16,8 +16,7 @@ ScreenRequest WindowControls::handle(const SDL_Event& event, Machine& machine) {
       if (event.key.repeat != 0) return ScreenRequest::none;
       return player_.key_down(usage(), (event.key.keysym.mod & KMOD_ALT) != 0, machine);
     case SDL_KEYUP:
-      player_.key_up(usage(), machine);
-      return ScreenRequest::none;
+      return player_.key_up(usage(), machine);
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         player_.focus_lost();

@@ -189,6 +189,15 @@ class WindowHost final : public Host {
       case ScreenRequest::frame_advance:
         advance_asked_ = true;
         break;
+      // States, the slots, the rewind and clips are the state keeper's to handle.
+      case ScreenRequest::quick_save:
+      case ScreenRequest::quick_load:
+      case ScreenRequest::next_slot:
+      case ScreenRequest::previous_slot:
+      case ScreenRequest::rewind_held:
+      case ScreenRequest::rewind_released:
+      case ScreenRequest::clip:
+        break;
       case ScreenRequest::none:
         break;
     }

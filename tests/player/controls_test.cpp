@@ -131,6 +131,12 @@ TEST(HostKeys, TheHostsKeysAndWhatTheyDo) {
       {47, false, HostAction::speed_down},
       {48, false, HostAction::speed_up},
       {55, false, HostAction::frame_advance},
+      {62, false, HostAction::quick_save},
+      {66, false, HostAction::quick_load},
+      {63, false, HostAction::previous_slot},
+      {64, false, HostAction::next_slot},
+      {65, false, HostAction::clip},
+      {42, false, HostAction::rewind},
       // The game's own controls are never the host's.
       {41, false, HostAction::none},
       {44, false, HostAction::none},
@@ -180,7 +186,9 @@ TEST(HostKeys, NamesOfActionsAndKeysAsTheSettingsWriteThem) {
   for (const auto action :
        {HostAction::pause, HostAction::volume_down, HostAction::volume_up, HostAction::mute,
         HostAction::fullscreen, HostAction::screenshot, HostAction::next_look,
-        HostAction::speed_down, HostAction::speed_up, HostAction::frame_advance}) {
+        HostAction::speed_down, HostAction::speed_up, HostAction::frame_advance,
+        HostAction::quick_save, HostAction::quick_load, HostAction::next_slot,
+        HostAction::previous_slot, HostAction::rewind, HostAction::clip}) {
     EXPECT_EQ(host_action_by_name(host_action_name(action)), action) << host_action_name(action);
   }
   EXPECT_EQ(host_action_by_name("Volume_Up"), HostAction::volume_up);

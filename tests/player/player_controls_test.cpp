@@ -127,6 +127,33 @@ TEST(PlayerControls, TheFrameAdvanceKeyPausesAndThenStepsInThePause) {
   EXPECT_TRUE(f.queued.bytes.empty());
 }
 
+// The keys of states, slots, the rewind and clips are requests to the host: the rewind's key
+// both down and up, the others down; the game sees none of them.
+TEST(PlayerControls, TheStateKeysAskTheHost) {
+  struct Case {
+    uint16_t usage;
+    ScreenRequest down;
+    ScreenRequest up;
+  };
+  const Case cases[] = {
+      {62, ScreenRequest::quick_save, ScreenRequest::none},
+      {66, ScreenRequest::quick_load, ScreenRequest::none},
+      {63, ScreenRequest::previous_slot, ScreenRequest::none},
+      {64, ScreenRequest::next_slot, ScreenRequest::none},
+      {65, ScreenRequest::clip, ScreenRequest::none},
+      {42, ScreenRequest::rewind_held, ScreenRequest::rewind_released},
+  };
+  Fixture f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.usage);
+    EXPECT_EQ(f.controls.key_down(c.usage, false, f.machine), c.down);
+    EXPECT_EQ(f.controls.key_up(c.usage, f.machine), c.up);
+  }
+  // Let go once, the rewind's key asks nothing more of its next release.
+  EXPECT_EQ(f.controls.key_up(42, f.machine), ScreenRequest::none);
+  EXPECT_TRUE(f.queued.bytes.empty());
+}
+
 // The keys' hint, once shown, is saved as shown, and only once.
 TEST(PlayerControls, TheKeysHintShownIsSavedOnce) {
   Fixture f;

@@ -2,7 +2,9 @@
 // pause (the game reads neither), - and = (and the keypad's - and +) step the volume, M and the
 // keyboard's mute key mute, its volume keys step it too, F11 and Alt+Enter toggle full screen,
 // F12 writes a screenshot, F10 steps through the window's looks, [ and ] step the speed (slow
-// motion) down and up, . advances to the next picture while paused (and pauses while playing).
+// motion) down and up, . advances to the next picture while paused (and pauses while playing),
+// F5 and F9 save and load a state, F6 and F7 choose the previous and next slot, Backspace
+// rewinds while held, F8 makes a clip.
 // The settings' [keys] may give an action other keys or none. A key the
 // settings remap is the game's, not the host's.
 #pragma once
@@ -29,6 +31,12 @@ enum class HostAction : uint8_t {
   speed_down,
   speed_up,
   frame_advance,
+  quick_save,
+  quick_load,
+  next_slot,
+  previous_slot,
+  rewind,  // while held
+  clip,
 };
 
 // A physical key (a USB HID usage, as SDL's scancodes are) as a host key: a key bound without

@@ -28,6 +28,13 @@ enum class ScreenRequest {
   change_look,
   change_speed,   // the speed() to pace the emulated clock at
   frame_advance,  // while paused: run on to the next picture the game shows, and pause again
+  quick_save,     // a state into the current slot
+  quick_load,     // the state of the current slot
+  next_slot,
+  previous_slot,
+  rewind_held,      // the rewind's key went down
+  rewind_released,  // and came up again
+  clip,             // a video of the moments just played
 };
 
 class PlayerControls {
@@ -36,9 +43,10 @@ class PlayerControls {
   PlayerControls(PlayerSettings settings, std::unique_ptr<SettingsSaver> saver);
 
   // A keyboard key (its USB usage) goes down, with Alt held or not: a host key acts, any other
-  // key the map knows is queued at the machine's current time (nothing new while paused).
+  // key the map knows is queued at the machine's current time (nothing new while paused). The
+  // rewind's key asks for the rewind's end when it comes up.
   ScreenRequest key_down(uint16_t usage, bool alt, Machine& machine);
-  void key_up(uint16_t usage, Machine& machine);
+  ScreenRequest key_up(uint16_t usage, Machine& machine);
   // A gamepad input goes down or up; `source` is this input of this gamepad.
   void pad_input(KeySource source, PadInput input, bool down, Machine& machine);
   // A button of an on-screen pad that plays `key` goes down or up (never remapped).
@@ -76,6 +84,7 @@ class PlayerControls {
   TypematicRepeat typematic_;
   bool paused_by_focus_ = false;
   int speed_ = kFullSpeed;
+  std::optional<uint16_t> rewind_key_;  // the key holding the rewind
 };
 
 }  // namespace vpc
