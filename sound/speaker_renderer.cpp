@@ -185,6 +185,12 @@ struct SpeakerRenderer::State {
 
 SpeakerRenderer::SpeakerRenderer() : s_(std::make_unique<State>()) {}
 SpeakerRenderer::~SpeakerRenderer() = default;
+SpeakerRenderer::SpeakerRenderer(const SpeakerRenderer& other)
+    : s_(std::make_unique<State>(*other.s_)) {}
+SpeakerRenderer& SpeakerRenderer::operator=(const SpeakerRenderer& other) {
+  *s_ = *other.s_;
+  return *this;
+}
 
 void SpeakerRenderer::port_write(Ticks t, uint16_t port, uint8_t value) {
   if (port != kPortPitControl && port != kPortPitChannel2 && port != kPortSpeakerControl) return;

@@ -51,7 +51,9 @@ void SpeakerStream::feed(Ticks until, Clock::time_point due, Clock::time_point n
       silence_added_ += static_cast<uint64_t>(-error);
     }
   }
+  ease(batch_);
   const size_t taken = ring_.push(batch_);
+  if (taken > 0) last_sample_ = batch_[taken - 1];
   overflowed_ += batch_.size() - taken;
   pushed_ += static_cast<int64_t>(taken);
   started_.store(true, std::memory_order_release);
@@ -80,6 +82,24 @@ void SpeakerStream::pull(std::span<int16_t> out, Clock::time_point now) {
   asked_ = static_cast<int64_t>(out.size());
   pull_time_ = now;
   pulled_ = true;
+}
+
+void SpeakerStream::go_back(const Place& place) {
+  renderer_ = place.renderer;
+  speaker_on_ = place.speaker_on;
+  eased_ = 0;
+}
+
+// The gap between the last sample queued and the first one after going back shrinks to
+// nothing over kEaseSamples.
+void SpeakerStream::ease(std::vector<int16_t>& samples) {
+  for (int16_t& sample : samples) {
+    if (eased_ >= kEaseSamples) return;
+    if (eased_ == 0) ease_from_ = last_sample_ - sample;
+    const int offset = ease_from_ * (kEaseSamples - eased_) / kEaseSamples;
+    sample = static_cast<int16_t>(std::clamp(sample + offset, -32768, 32767));
+    ++eased_;
+  }
 }
 
 SpeakerStream::Counts SpeakerStream::counts() const {

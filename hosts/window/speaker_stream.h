@@ -64,11 +64,28 @@ class SpeakerStream {
 
   Counts counts() const;
 
+  // Game thread: where the sound stands at a state of the machine, and going back to it. The
+  // first samples after going back are eased from the last one queued, so the jump from the
+  // sound given up to the sound gone back to never clicks.
+  struct Place {
+    SpeakerRenderer renderer;
+    bool speaker_on;
+  };
+  Place place() const { return {renderer_, speaker_on_}; }
+  void go_back(const Place& place);
+
  private:
   // Where the device is in the queue's numbering of samples at wall time `at`.
   int64_t device_position(Clock::time_point now, Clock::time_point at) const;
 
+  // Samples over which the sound after going back is eased in (2 ms).
+  static constexpr int kEaseSamples = 96;
+  void ease(std::vector<int16_t>& samples);
+
   SpeakerRenderer renderer_;
+  int16_t last_sample_ = 0;   // the last sample queued
+  int eased_ = kEaseSamples;  // samples eased since going back
+  int ease_from_ = 0;         // the gap between the last sample and the first after going back
   SoundStretch stretch_;
   SampleRing ring_{kCapacity};
   std::vector<int16_t> rendered_;  // samples of emulated time

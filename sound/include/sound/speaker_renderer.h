@@ -18,8 +18,10 @@ class SpeakerRenderer {
  public:
   SpeakerRenderer();
   ~SpeakerRenderer();
-  SpeakerRenderer(const SpeakerRenderer&) = delete;
-  SpeakerRenderer& operator=(const SpeakerRenderer&) = delete;
+  // A copy renders on exactly as the original would: what a host keeps with a state of the
+  // machine, to go back to it.
+  SpeakerRenderer(const SpeakerRenderer& other);
+  SpeakerRenderer& operator=(const SpeakerRenderer& other);
 
   // A write to port 0x42, 0x43 or 0x61 at emulated time t (non-decreasing).
   void port_write(Ticks t, uint16_t port, uint8_t value);
