@@ -146,6 +146,19 @@ void PlayerControls::send(Machine& machine, const KeyChange& change) {
   }
 }
 
+void PlayerControls::went_back(const std::vector<PcKey>& held_then, Machine& machine) {
+  const std::vector<PcKey> held_now = keys_.at_machine();
+  const auto holds = [](const std::vector<PcKey>& keys, PcKey key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  };
+  for (PcKey key : held_then) {
+    if (!holds(held_now, key)) send(machine, {key, false});
+  }
+  for (PcKey key : held_now) {
+    if (!holds(held_then, key)) send(machine, {key, true});
+  }
+}
+
 void PlayerControls::set_volume(int volume, bool mute) {
   std::vector<SettingValue> changed;
   if (volume != settings_.volume) changed.push_back({"sound", "volume", std::to_string(volume)});

@@ -10,6 +10,15 @@ bool PlayerKeys::held_by_machine(PcKey key) const {
                      [key](const Hold& hold) { return hold.reaches_machine && hold.key == key; });
 }
 
+std::vector<PcKey> PlayerKeys::at_machine() const {
+  std::vector<PcKey> keys;
+  for (const Hold& hold : holds_) {
+    if (hold.reaches_machine && std::find(keys.begin(), keys.end(), hold.key) == keys.end())
+      keys.push_back(hold.key);
+  }
+  return keys;
+}
+
 std::optional<KeyChange> PlayerKeys::press(KeySource source, PcKey key) {
   const auto held = std::find_if(holds_.begin(), holds_.end(),
                                  [source](const Hold& hold) { return hold.source == source; });

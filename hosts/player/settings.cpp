@@ -58,7 +58,7 @@ struct ParseState {
 bool is_own_section(std::string_view name) {
   const std::string section = lower(name);
   return section == "window" || section == "sound" || section == "screenshots" ||
-         section == "keys" || section == "gamepad";
+         section == "states" || section == "keys" || section == "gamepad";
 }
 
 // fgets for the text: one line a call. A line inih would cut, or could not parse, is a fault
@@ -166,6 +166,15 @@ void sound_setting(ParseState& state, const std::string& name, std::string_view 
   if (!good) state.fault(fmt::format("'{}' is not a value for {}", value, name));
 }
 
+void states_setting(ParseState& state, const std::string& name, std::string_view value) {
+  if (name != "rewind_seconds") {
+    state.fault(fmt::format("unknown setting '{}' in [states]", name));
+    return;
+  }
+  if (!set_int(state.settings.rewind_seconds, value, 0, kMaxRewindSeconds))
+    state.fault(fmt::format("'{}' is not a value for {}", value, name));
+}
+
 void screenshot_setting(ParseState& state, const std::string& name, std::string_view value) {
   PlayerSettings& s = state.settings;
   if (name == "folder") {
@@ -229,6 +238,8 @@ int on_setting(void* user, const char* section_text, const char* name_text,
     sound_setting(state, name, value);
   } else if (section == "screenshots") {
     screenshot_setting(state, name, value);
+  } else if (section == "states") {
+    states_setting(state, name, value);
   } else if (section == "keys") {
     key_setting(state, name_text, value);
   } else if (section == "gamepad") {

@@ -68,6 +68,11 @@ class PlayerControls {
   // The pace of the emulated clock, in percent of real time (play_speed.h); never saved.
   int speed() const { return speed_; }
   const PlayerSettings& settings() const { return settings_; }
+  // The PC keys the machine has been told are down.
+  std::vector<PcKey> keys_at_machine() const { return keys_.at_machine(); }
+  // The machine went back to a state in which `held_then` were down: the keys held now and
+  // those are brought in line (releases and presses queued now).
+  void went_back(const std::vector<PcKey>& held_then, Machine& machine);
   // The keys' hint has been shown: it is not shown at the next start.
   void keys_hint_shown();
 

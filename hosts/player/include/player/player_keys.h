@@ -35,6 +35,8 @@ class PlayerKeys {
   std::optional<KeyChange> release(KeySource source);
 
   bool paused() const { return paused_; }
+  // The PC keys the machine has been told are down, each once.
+  std::vector<PcKey> at_machine() const;
   void pause();
   // The releases held back by the pause, in the order the keys were let go.
   std::vector<KeyChange> resume();

@@ -33,6 +33,8 @@ struct PlayerSettings {
   // [sound]
   int volume = 100;  // percent of the original level, 0 to 100
   bool mute = false;
+  // [states]
+  int rewind_seconds = 60;  // the rewind history's length; 0: no rewind
   // [screenshots]
   std::string screenshot_folder;        // empty: the pictures folder (see screenshot_files.h)
   bool screenshot_window_size = false;  // also write a copy at the window's size
@@ -43,6 +45,7 @@ struct PlayerSettings {
 };
 
 inline constexpr int kMaxScale = 16;
+inline constexpr int kMaxRewindSeconds = 600;
 
 // The faulty lines a file's warnings name one by one; past them, one warning counts the rest.
 inline constexpr size_t kMaxNamedFaultyLines = 20;

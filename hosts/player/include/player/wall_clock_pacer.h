@@ -23,6 +23,12 @@ class WallClockPacer {
   Clock::time_point due(Ticks t, Clock::time_point now);
   // The next call ties its time to its wall time again (after a pause).
   void restart() { started_ = false; }
+  // Emulated time t is due at `wall` (the clock went back to t: it goes on where it was).
+  void rebase(Ticks t, Clock::time_point wall) {
+    started_ = true;
+    anchor_ticks_ = t;
+    anchor_wall_ = wall;
+  }
   // From emulated time t on, the emulated clock runs at `percent` of the wall clock's pace
   // (1 to 100); t stays due when it was, and the times after it follow the new pace.
   void set_speed(int percent, Ticks t);
