@@ -22,6 +22,7 @@
 #include "machine/message.h"
 #include "player/screenshot_files.h"
 #include "player/settings.h"
+#include "player/xdg_dirs.h"
 #include "recorders/capture.h"
 #include "recorders/key_recorder.h"
 #include "recorders/key_script.h"
@@ -176,7 +177,7 @@ void describe_options(CLI::App& app, OptionTable& table, Options& o) {
 
 // The window's settings: the settings file's, with what the command line says over them. Each
 // faulty line gives a warning, and none stops the game.
-vpc::WindowOptions window_options(const Options& o) {
+vpc::WindowOptions window_options(const Options& o, const vpc::Digest& data_digest) {
   const vpc::Environment env = vpc::process_environment();
   vpc::CommandLineSettings command_line = o.player;
   if (o.fullscreen || o.windowed) command_line.fullscreen = o.fullscreen;
@@ -194,6 +195,10 @@ vpc::WindowOptions window_options(const Options& o) {
   options.fullscreen = options.player.fullscreen;
   options.aspect = options.player.aspect;
   options.screenshot_folder = vpc::screenshot_folder(options.player.screenshot_folder, env);
+  if (const auto data = vpc::data_home(env))
+    options.slot_folder = *data / "palette-knight" / "saves";
+  options.program_version = PK_VERSION;
+  options.data_digest = data_digest;
   return options;
 }
 
@@ -327,7 +332,8 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
   vpc::catch_stop_signals();
   std::unique_ptr<vpc::Host> host;
   try {
-    host = o.headless ? vpc::make_headless_host() : vpc::load_window_host(window_options(o));
+    host =
+        o.headless ? vpc::make_headless_host() : vpc::load_window_host(window_options(o, digest));
   } catch (const vpc::MachineStop& stop) {
     vpc::print_message(stop.message);
     return stop.status;

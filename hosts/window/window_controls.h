@@ -2,6 +2,7 @@
 // to the player's controls as USB usages and gamepad inputs.
 #pragma once
 #include <SDL.h>
+#include <vector>
 
 #include <filesystem>
 #include <optional>
@@ -26,6 +27,10 @@ class WindowControls {
   bool paused() const { return player_.paused(); }
   // A key is held that the keyboard repeats.
   bool holding() const { return player_.holding(); }
+  std::vector<PcKey> keys_at_machine() const { return player_.keys_at_machine(); }
+  void went_back(const std::vector<PcKey>& held_then, Machine& machine) {
+    player_.went_back(held_then, machine);
+  }
   // The sound card's level: the volume, or nothing when muted or paused.
   float output_gain() const { return player_.output_gain(); }
   // The pace of the emulated clock, in percent of real time.

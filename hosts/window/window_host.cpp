@@ -23,6 +23,8 @@
 #include "render_driver.h"
 #include "sdl_audio.h"
 #include "sdl_screen.h"
+#include "speaker_stream.h"
+#include "states/state_keeper.h"
 #include "window_controls.h"
 #include "window_screenshot.h"
 
@@ -47,7 +49,9 @@ class WindowHost final : public Host {
         controls_(options.player, options.settings_file),
         screenshot_folder_(options.screenshot_folder),
         screenshot_window_copy_(options.player.screenshot_window_size),
-        aspect_(options.aspect) {
+        aspect_(options.aspect),
+        keeper_({static_cast<Ticks>(options.player.rewind_seconds) * kTicksPerSecond,
+                 options.slot_folder, options.program_version, options.data_digest}) {
     // The very first start says which keys are the window's; the settings remember it was said.
     if (options.player.keys_hint) {
       message_.show(std::string(kKeysHint), Clock::now(), kHintShown);
@@ -80,7 +84,13 @@ class WindowHost final : public Host {
     // events wait for the first refresh due after the wake.
     if (due < rested_until_) return;
     std::this_thread::sleep_until(due);
+    if (held_then_) {
+      controls_.went_back(*held_then_, machine);
+      held_then_.reset();
+    }
     pump_events(machine);
+    if (const std::string said = keeper_.take_message(); !said.empty())
+      message_.show(said, Clock::now());
     if (controls_.paused()) hold_while_paused(machine);
     const Display display = machine.display();
     const std::string_view message = message_.text(Clock::now());
@@ -89,6 +99,38 @@ class WindowHost final : public Host {
     if (!schedule_.may_present(due, Clock::now())) return;
     present(display, false, message);
     schedule_.presented(Clock::now());
+  }
+
+  // States: the keeper decides at the start of each refresh. A load keeps the wall clock where
+  // it was (the refresh gone back to is due when the one given up was), brings the keys held
+  // now in line with those held then, and puts the sound back where it stood.
+  StateRequest state_request(Ticks t) override {
+    if (!screen_ || advancing_) return {};
+    const StateRequest request = keeper_.state_request(t);
+    if (request.load != nullptr) load_due_ = pacer_.due(t, Clock::now());
+    return request;
+  }
+  void state_taken(Snapshot snapshot) override { keeper_.state_taken(std::move(snapshot)); }
+  std::unique_ptr<ObserverMark> on_state_taken(Ticks /*t*/) override {
+    auto mark = std::make_unique<WindowMark>();
+    mark->held = controls_.keys_at_machine();
+    if (audio_ && audio_->open()) mark->sound = audio_->stream().place();
+    return mark;
+  }
+  void on_state_loaded(Ticks /*t*/, const ObserverMark* mark, std::span<const StampedByte>,
+                       uint32_t) override {
+    const auto* window_mark = dynamic_cast<const WindowMark*>(mark);
+    if (window_mark == nullptr) return;
+    held_then_ = window_mark->held;
+    if (window_mark->sound && audio_ && audio_->open())
+      audio_->stream().go_back(*window_mark->sound);
+  }
+  void state_loaded(Ticks t) override {
+    keeper_.state_loaded(t);
+    pacer_.rebase(t, load_due_);
+    shown_.forget();
+    // Rewinding is silent: the device runs dry without a dropout.
+    if (keeper_.rewinding() && audio_->open()) audio_->stream().rest();
   }
 
   // Nothing to deliver: the clock runs on to the next refresh, which paces and pumps; a key it
@@ -189,13 +231,25 @@ class WindowHost final : public Host {
       case ScreenRequest::frame_advance:
         advance_asked_ = true;
         break;
-      // States, the slots, the rewind and clips are the state keeper's to handle.
+      // Carried out by the state keeper at the next refresh.
       case ScreenRequest::quick_save:
+        keeper_.quick_save();
+        break;
       case ScreenRequest::quick_load:
+        keeper_.quick_load();
+        break;
       case ScreenRequest::next_slot:
+        keeper_.select_slot(1);
+        break;
       case ScreenRequest::previous_slot:
+        keeper_.select_slot(-1);
+        break;
       case ScreenRequest::rewind_held:
+        keeper_.rewind(true);
+        break;
       case ScreenRequest::rewind_released:
+        keeper_.rewind(false);
+        break;
       case ScreenRequest::clip:
         break;
       case ScreenRequest::none:
@@ -265,6 +319,12 @@ class WindowHost final : public Host {
     return PixelSize{picture.w, picture.h};
   }
 
+  // What the window keeps with a state: the keys held then and where the sound stood.
+  struct WindowMark final : ObserverMark {
+    std::vector<PcKey> held;
+    std::optional<SpeakerStream::Place> sound;
+  };
+
   SdlLibrary sdl_;
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<SdlAudioOutput> audio_;
@@ -278,8 +338,11 @@ class WindowHost final : public Host {
   bool aspect_;
   PointerHider pointer_{Clock::now()};
   HostMessage message_;
-  std::string drawn_message_;   // the message line on the screen now
-  bool advance_asked_ = false;  // a frame advance's key, taken in a pause
+  StateKeeper keeper_;
+  std::optional<std::vector<PcKey>> held_then_;  // to bring in line at the refresh after a load
+  Clock::time_point load_due_;                   // when the refresh given up by a load was due
+  std::string drawn_message_;                    // the message line on the screen now
+  bool advance_asked_ = false;                   // a frame advance's key, taken in a pause
   bool advancing_ = false;
   ShownPicture advance_from_;  // the paused picture a frame advance runs on from
   Ticks advance_until_ = 0;

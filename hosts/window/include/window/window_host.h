@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "machine/machine.h"
 #include "player/settings.h"
+#include "recorders/save_file.h"
 
 namespace vpc {
 
@@ -21,6 +23,10 @@ struct WindowOptions {
   PlayerSettings player;
   std::optional<std::filesystem::path> settings_file;  // where changes made in play are kept
   std::filesystem::path screenshot_folder{"."};
+  // Where the quick-save slots' files go (empty: none), and what a save file names.
+  std::filesystem::path slot_folder;
+  std::string program_version;
+  Digest data_digest{};
 };
 
 // Opens the window (and, if it can, the sound device). Throws MachineStop status 1 with a
@@ -30,7 +36,7 @@ std::unique_ptr<Host> make_window_host(const WindowOptions& options);
 // The module's interface, in the way of libretro's retro_api_version: the module says its
 // version first, and the program calls nothing else in a module of another version. The
 // version changes with anything the call below or WindowOptions holds.
-inline constexpr int kWindowModuleVersion = 2;
+inline constexpr int kWindowModuleVersion = 3;
 using WindowModuleVersion = int (*)();
 inline constexpr const char* kWindowModuleVersionSymbol = "pk_window_module_version";
 
