@@ -54,6 +54,23 @@ TEST(PlayerControls, APadButtonAndAKeyHoldingOnePcKeyPressAndReleaseItOnce) {
   EXPECT_EQ(f.queued.bytes, (std::vector<uint8_t>{0xE0, 0x4D, 0xE0, 0xCD, 0x39, 0xB9}));
 }
 
+// Going back to a state: what was held then and is not now is released, what is held now and
+// was not then is pressed, what both hold is left alone.
+TEST(PlayerControls, GoingBackBringsTheHeldKeysInLineWithThoseHeldThen) {
+  Fixture f;
+  f.controls.touch(kRight, true, f.machine);
+  EXPECT_EQ(f.controls.keys_at_machine(), (std::vector<PcKey>{kRight}));
+  f.queued.bytes.clear();
+  f.controls.went_back({kRight}, f.machine);
+  EXPECT_TRUE(f.queued.bytes.empty());
+  f.controls.went_back({kSpace}, f.machine);
+  EXPECT_EQ(f.queued.bytes, (std::vector<uint8_t>{0xB9, 0xE0, 0x4D}));
+  f.queued.bytes.clear();
+  f.controls.touch(kRight, false, f.machine);
+  f.controls.went_back({kRight, kSpace}, f.machine);
+  EXPECT_EQ(f.queued.bytes, (std::vector<uint8_t>{0xE0, 0xCD, 0xE0, 0xCD, 0xB9}));
+}
+
 TEST(PlayerControls, ButtonsActAsHostKeysAndTheirChangesAreSaved) {
   Fixture f;
   f.controls.act(HostAction::volume_down, f.machine);

@@ -44,6 +44,8 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
       "[screenshots]\n"
       "folder = ~/shots\n"
       "window_size = 1\n"
+      "[states]\n"
+      "rewind_seconds = 120\n"
       "[keys]\n"
       "z = alt\n"
       "KeyX = Space\n"
@@ -66,6 +68,7 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
   EXPECT_TRUE(s.mute);
   EXPECT_EQ(s.screenshot_folder, "~/shots");
   EXPECT_TRUE(s.screenshot_window_size);
+  EXPECT_EQ(s.rewind_seconds, 120);
   ASSERT_NE(s.keys.pc_key(kUsageZ), nullptr);
   EXPECT_EQ(*s.keys.pc_key(kUsageZ), kAlt);
   EXPECT_EQ(*s.keys.pc_key(kUsageX), kSpace);
@@ -107,6 +110,8 @@ TEST(SettingsFile, EachFaultyLineGivesOneWarningAndKeepsItsDefault) {
       {"[window]\nrenderer = ../../x\n",
        faulty_lines({"f.ini:2: '../../x' is not a value for renderer"})},
       {"[window]\nlook = blurry\n", faulty_lines({"f.ini:2: 'blurry' is not a value for look"})},
+      {"[states]\nrewind_seconds = 601\n",
+       faulty_lines({"f.ini:2: '601' is not a value for rewind_seconds"})},
       // Every faulty line is named, each once, in the order of the file; a line with two faults
       // (an unknown key mapped to an unknown key) is named for its first.
       {"[sound]\nvolume = -1\n[window]\nzoom = 1\nno equals\n[keys]\nf13 = jump\n",
