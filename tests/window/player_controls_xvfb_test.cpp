@@ -1,9 +1,10 @@
 // The player's controls in the real window on a virtual X server, typed with real X key events
 // (xdotool): a pause stops the emulated clock and a recording made across it replays the same
-// headless; Alt+Enter toggles full screen with no Enter for the game; a key remapped in the
-// settings file reaches the game as its PC key; a change made in play is written back into the
-// file, keeping the player's lines; the volume scales what the sound card plays (heard through
-// SDL's disk driver) and never the --wav file.
+// headless; so does a run in slow motion with frame advances, each of which steps to exactly the
+// next picture the game shows; Alt+Enter toggles full screen with no Enter for the game; a key
+// remapped in the settings file reaches the game as its PC key; a change made in play is written
+// back into the file, keeping the player's lines; the volume scales what the sound card plays
+// (heard through SDL's disk driver) and never the --wav file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -272,6 +273,77 @@ TEST_F(PlayerControlsXvfb, APauseStopsTheClockAndItsRecordingReplaysHeadless) {
                       " and " + (shots / "palette-knight-0000-window.png").string() + "\n"),
             std::string::npos)
       << read_text(path("game.log"));
+}
+
+// A stage walked with Right held: a quarter speed for a while, then a pause with a screenshot
+// and three frame advances, each with its screenshot; H pressed and Right let go in the pause.
+// The recording replays headless to the same trace, and the four screenshots are four pictures
+// in a row of the replay's capture.
+TEST_F(PlayerControlsXvfb, SlowMotionAndFrameAdvancesReplayHeadlessPictureForPicture) {
+  constexpr int kUntil = 5000;
+  auto game = start_game(kUntil);
+  ASSERT_TRUE(game->started());
+  focus_window();
+  type("g");                            // ends the title's key wait
+  std::this_thread::sleep_for(2500ms);  // the stage's first picture
+  ASSERT_TRUE(xdotool({"keydown", "Right"}));
+  std::this_thread::sleep_for(300ms);
+  // Y is stamped at the change to a quarter speed, U after a while of it.
+  const Clock::time_point slow = Clock::now();
+  ASSERT_TRUE(xdotool({"key", "bracketleft", "bracketleft", "bracketleft", "y"}));
+  std::this_thread::sleep_for(1200ms);
+  type("u");
+  const auto slow_wall_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - slow).count();
+  type("Pause");
+  std::this_thread::sleep_for(200ms);
+  type("F12");
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(100ms);
+    // The screenshot's key waits for the picture the advance runs on to.
+    ASSERT_TRUE(xdotool({"key", "period", "F12"}));
+  }
+  std::this_thread::sleep_for(200ms);
+  type("h");  // pressed in the pause: never reaches the game
+  ASSERT_TRUE(xdotool({"keyup", "Right", "key", "bracketright", "bracketright", "bracketright"}));
+  type("Pause");
+  std::this_thread::sleep_for(300ms);
+  type("j");
+  ASSERT_EQ(game->wait_for(20000ms), 3) << read_text(path("game.log"));
+
+  const std::string trace = read_text(path("trace.jsonl"));
+  const std::vector<Irq> keys = irqs(trace);
+  const auto y = first_time(keys, 0x15);
+  const auto u = first_time(keys, 0x16);
+  ASSERT_TRUE(y && u && first_time(keys, 0x24)) << read_text(path("record.txt"));
+  EXPECT_EQ(first_time(keys, 0x23), std::nullopt) << "H, pressed in the pause, reached the game";
+  // A quarter of the wall time, and well under half of it however late the host ran.
+  EXPECT_LT(*u - *y, static_cast<double>(slow_wall_ms) / 2) << "wall " << slow_wall_ms << " ms";
+
+  fs::create_directories(path("capture"));
+  Child replay({binary_, "--headless", "--data", data_, "--keys", path("record.txt").string(),
+                "--trace", path("replay.jsonl").string(), "--capture", path("capture").string(),
+                "--until", std::to_string(kUntil)},
+               environment_with({}), path("replay.log"));
+  ASSERT_EQ(replay.wait_for(20000ms), 3) << read_text(path("replay.log"));
+  EXPECT_TRUE(read_text(path("replay.jsonl")) == trace) << "the replay's trace differs";
+
+  std::vector<fs::path> pictures;
+  for (const auto& entry : fs::directory_iterator(path("capture"))) pictures.push_back(entry);
+  std::sort(pictures.begin(), pictures.end());
+  std::vector<std::string> captured;
+  for (const fs::path& picture : pictures) captured.push_back(read_text(picture));
+  const fs::path shots = path(".local/share/palette-knight/screenshots");
+  std::vector<long> shown;
+  for (int i = 0; i < 4; ++i) {
+    const std::string shot = read_text(shots / ("palette-knight-000" + std::to_string(i) + ".png"));
+    ASSERT_FALSE(shot.empty()) << i << read_text(path("game.log"));
+    const auto found = std::find(captured.begin(), captured.end(), shot);
+    ASSERT_NE(found, captured.end()) << "screenshot " << i << " is no picture the game showed";
+    shown.push_back(found - captured.begin());
+  }
+  EXPECT_EQ(shown, (std::vector<long>{shown[0], shown[0] + 1, shown[0] + 2, shown[0] + 3}))
+      << "each advance goes on to the very next picture";
 }
 
 TEST_F(PlayerControlsXvfb, AltEnterTogglesFullScreenAndARemappedKeyPlaysAsItsPcKey) {
