@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -86,12 +87,24 @@ void OutputFile::flush() {
   record_ends_.clear();
 }
 
-void OutputFile::rewrite_start(std::span<const uint8_t> bytes) {
+void OutputFile::rewrite_at(uint64_t offset, std::span<const uint8_t> bytes) {
   if (fd_ < 0 || !seekable_) return;
+  // The part still in the buffer is changed there, or the flush would write the old bytes over.
+  const uint64_t end = offset + bytes.size();
+  if (end > in_file_ && !buffer_.empty()) {
+    const uint64_t from = std::max(offset, in_file_);
+    const uint64_t to = std::min(end, in_file_ + buffer_.size());
+    if (from < to) {
+      std::copy(bytes.begin() + static_cast<ptrdiff_t>(from - offset),
+                bytes.begin() + static_cast<ptrdiff_t>(to - offset),
+                buffer_.begin() + static_cast<ptrdiff_t>(from - in_file_));
+    }
+  }
+  const size_t in_file = static_cast<size_t>(std::min(end, in_file_) - std::min(offset, in_file_));
   size_t done = 0;
-  while (done < bytes.size()) {
+  while (done < in_file) {
     const ssize_t n =
-        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        ::pwrite(fd_, bytes.data() + done, in_file - done, static_cast<off_t>(offset + done));
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;
@@ -100,6 +113,24 @@ void OutputFile::rewrite_start(std::span<const uint8_t> bytes) {
     if (failed_) return;
     fail(n < 0 ? errno : 0);
   }
+}
+
+bool OutputFile::cut_back(uint64_t offset) {
+  if (!seekable_) return false;
+  if (failed_ || fd_ < 0 || offset >= bytes_written()) return true;
+  if (offset >= in_file_) {
+    buffer_.resize(static_cast<size_t>(offset - in_file_));
+    while (!record_ends_.empty() && record_ends_.back() > buffer_.size()) record_ends_.pop_back();
+    return true;
+  }
+  buffer_.clear();
+  record_ends_.clear();
+  if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0 ||
+      ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    fail(errno);
+  }
+  in_file_ = offset;
+  return true;
 }
 
 void OutputFile::close() {
