@@ -13,8 +13,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "machine/screen.h"
 #include "picture_queue.h"
@@ -38,6 +40,15 @@ bool is_picture_name(const std::string& name) {
     if (kPattern[i] == '#' ? !digit : name[i] != kPattern[i]) return false;
   }
   return true;
+}
+
+// What tells a picture from another after a load, when its pixels are no longer at hand.
+uint64_t picture_digest(const Display& display) {
+  const auto text = [](std::span<const uint8_t> bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  return std::hash<std::string_view>{}(text(display.pixels)) * 1'000'003u ^
+         std::hash<std::string_view>{}(text(display.dac));
 }
 
 size_t pictures_in(const std::filesystem::path& folder) {
@@ -93,10 +104,19 @@ class CaptureWriter final : public MachineObserver {
 
   void on_refresh(Ticks t, const Display& display) override {
     if (display.mode != kModeGraphics || failed_) return;
-    if (written_ > 0 && std::equal(display.pixels.begin(), display.pixels.end(), pixels_.begin()) &&
-        std::equal(display.dac.begin(), display.dac.end(), dac_.begin())) {
+    if (gone_back_) {
+      // The last picture before the state is known by its digest only.
+      const bool same = written_ > 0 && picture_digest(display) == last_digest_;
+      gone_back_ = false;
+      std::copy(display.pixels.begin(), display.pixels.end(), pixels_.begin());
+      std::copy(display.dac.begin(), display.dac.end(), dac_.begin());
+      if (same) return;
+    } else if (written_ > 0 &&
+               std::equal(display.pixels.begin(), display.pixels.end(), pixels_.begin()) &&
+               std::equal(display.dac.begin(), display.dac.end(), dac_.begin())) {
       return;
     }
+    last_digest_ = picture_digest(display);
     std::copy(display.pixels.begin(), display.pixels.end(), pixels_.begin());
     std::copy(display.dac.begin(), display.dac.end(), dac_.begin());
     const std::string name = fmt::format("{:06}-{:08}.png", written_, t / kTicksPerMs);
@@ -108,6 +128,33 @@ class CaptureWriter final : public MachineObserver {
       throw picture_failure(fault, folder_ / name);
     }
     ++written_;
+  }
+
+  // A load takes the capture back to the state: the pictures numbered from its count on are
+  // removed (once every picture queued is written), and the next one is compared with the last
+  // before the state.
+  struct Mark final : ObserverMark {
+    Mark(int64_t n, uint64_t digest) : written(n), last_digest(digest) {}
+    int64_t written;
+    uint64_t last_digest;
+  };
+  std::unique_ptr<ObserverMark> on_state_taken(Ticks) override {
+    return std::make_unique<Mark>(written_, last_digest_);
+  }
+  void on_state_loaded(Ticks, const ObserverMark* mark, std::span<const StampedByte>,
+                       uint32_t) override {
+    const auto* at = dynamic_cast<const Mark*>(mark);
+    if (at == nullptr || failed_) return;
+    queue_.drain();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+      const std::string name = entry.path().filename().string();
+      if (is_picture_name(name) && std::stoll(name.substr(0, 6)) >= at->written)
+        std::filesystem::remove(entry.path(), error);
+    }
+    written_ = at->written;
+    last_digest_ = at->last_digest;
+    gone_back_ = true;
   }
 
   // The pictures still queued are written before the run's status is settled. A failure
@@ -125,7 +172,9 @@ class CaptureWriter final : public MachineObserver {
  private:
   std::filesystem::path folder_;
   int64_t written_ = 0;
-  bool failed_ = false;  // a picture failed and the run was told
+  uint64_t last_digest_ = 0;  // of the last picture written
+  bool gone_back_ = false;    // a load came since the last refresh
+  bool failed_ = false;       // a picture failed and the run was told
   std::array<uint8_t, kVideoMemoryBytes> pixels_{};
   std::array<uint8_t, kDacBytes> dac_{};
   PictureQueue queue_;

@@ -65,6 +65,11 @@ void PictureQueue::finish() {
   rethrow_failure();
 }
 
+void PictureQueue::drain() {
+  std::unique_lock lock(mutex_);
+  space_.wait(lock, [&] { return queue_.empty() && writing_ == 0; });
+}
+
 void PictureQueue::work() {
   std::unique_lock lock(mutex_);
   while (true) {
@@ -72,7 +77,8 @@ void PictureQueue::work() {
     if (queue_.empty()) return;  // closed and nothing left
     std::unique_ptr<CapturedPicture> picture = std::move(queue_.front());
     queue_.pop_front();
-    space_.notify_one();
+    ++writing_;
+    space_.notify_all();
     lock.unlock();
     std::exception_ptr failure;
     try {
@@ -81,11 +87,12 @@ void PictureQueue::work() {
       failure = std::current_exception();
     }
     lock.lock();
+    --writing_;
     if (failure && (!failure_ || picture->sequence < failure_sequence_)) {
       failure_ = failure;
       failure_sequence_ = picture->sequence;
-      space_.notify_all();
     }
+    space_.notify_all();
   }
 }
 

@@ -38,6 +38,8 @@ class PictureQueue {
   void submit(std::unique_ptr<CapturedPicture> picture);
   // Waits until every picture is written and the workers have stopped.
   void finish();
+  // Waits until every picture handed over is written; the workers go on.
+  void drain();
 
  private:
   void work();
@@ -48,6 +50,7 @@ class PictureQueue {
   std::condition_variable space_;    // a picture was taken
   std::deque<std::unique_ptr<CapturedPicture>> queue_;
   bool closed_ = false;
+  size_t writing_ = 0;  // pictures taken by a worker and not yet written
   uint64_t next_sequence_ = 0;
   std::exception_ptr failure_;
   uint64_t failure_sequence_ = 0;

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "machine/message.h"
 #include "output_file.h"
 #include "recorders/ms_format.h"
 
@@ -50,16 +51,40 @@ class TraceWriter final : public MachineObserver {
   }
   void on_tone_off(Ticks t) override { line(t, "tone_off"); }
   void on_exit(Ticks t, int status) override {
+    stopped_ = false;
     line(t, "exit", fmt::format(",\"status\":{}", status));
     out_.close();
   }
 
+  // A load takes the trace back to where it was at the state: what was gone back over is cut
+  // off, so the trace is the timeline played. A pipe cannot be cut: it says so once and takes
+  // nothing more until the run's exit.
+  struct Mark final : ObserverMark {
+    explicit Mark(uint64_t at) : bytes(at) {}
+    uint64_t bytes;
+  };
+  std::unique_ptr<ObserverMark> on_state_taken(Ticks) override {
+    return std::make_unique<Mark>(out_.bytes_written());
+  }
+  void on_state_loaded(Ticks, const ObserverMark* mark, std::span<const StampedByte>,
+                       uint32_t) override {
+    const auto* at = dynamic_cast<const Mark*>(mark);
+    if (stopped_ || at == nullptr || out_.cut_back(at->bytes)) return;
+    stopped_ = true;
+    print_message(fmt::format(
+        "{}: a trace into a pipe cannot go back to a loaded state; the rest of the run is not "
+        "traced",
+        out_.path().string()));
+  }
+
  private:
   void line(Ticks t, const char* event, const std::string& fields = "") {
+    if (stopped_) return;
     out_.write("{\"t\":" + format_ms(t) + ",\"ev\":\"" + event + '"' + fields + "}\n");
   }
 
   OutputFile out_;
+  bool stopped_ = false;
 };
 
 }  // namespace

@@ -88,6 +88,14 @@ size_t WavFile::append(std::span<const int16_t> samples) {
   return count;
 }
 
+bool WavFile::cut_back(uint32_t count) {
+  if (out_->failed() || count >= samples_) return !out_->failed();
+  if (!out_->cut_back(kWavHeaderBytes + uint64_t{count} * kBytesPerSample)) return false;
+  samples_ = count;
+  samples_in_header_ = std::min(samples_in_header_, count);
+  return true;
+}
+
 void WavFile::finish() {
   try {
     write_header();

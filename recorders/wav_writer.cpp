@@ -36,6 +36,37 @@ class WavWriter : public MachineObserver {
     file_.finish();
   }
 
+  // A load takes the sound back to the state: the samples after it are cut off and the
+  // renderer goes on from where it stood. A pipe cannot be cut: it says so once and the rest
+  // of the run is left out.
+  struct Mark final : ObserverMark {
+    Mark(const SpeakerRenderer& r, Ticks t, uint32_t n, bool was_full)
+        : renderer(r), rendered(t), samples(n), full(was_full) {}
+    SpeakerRenderer renderer;
+    Ticks rendered;
+    uint32_t samples;
+    bool full;
+  };
+  std::unique_ptr<ObserverMark> on_state_taken(Ticks) override {
+    return std::make_unique<Mark>(renderer_, rendered_, file_.samples(), full_);
+  }
+  void on_state_loaded(Ticks, const ObserverMark* mark, std::span<const StampedByte>,
+                       uint32_t) override {
+    const auto* at = dynamic_cast<const Mark*>(mark);
+    if (at == nullptr || stopped_) return;
+    if (!file_.cut_back(at->samples)) {
+      stopped_ = full_ = true;
+      print_message(fmt::format(
+          "{}: a WAV into a pipe cannot go back to a loaded state; the rest of the run is not "
+          "in it",
+          file_.path().string()));
+      return;
+    }
+    renderer_ = at->renderer;
+    rendered_ = at->rendered;
+    full_ = at->full;
+  }
+
  private:
   void render(Ticks until) {
     while (rendered_ < until && !full_) {
@@ -58,6 +89,7 @@ class WavWriter : public MachineObserver {
   SpeakerRenderer renderer_;
   Ticks rendered_ = 0;
   bool full_ = false;
+  bool stopped_ = false;  // a load that a pipe could not follow
   std::vector<int16_t> samples_;
 };
 

@@ -37,6 +37,9 @@ class WavFile {
   // fails throws MachineStop with ExitStatus::kWriteFailed (see OutputFile), the header first
   // set to count what the file kept.
   size_t append(std::span<const int16_t> samples);
+  // Drops the samples from the count-th on, the header counting what is left; false, and
+  // nothing done, on a file that cannot seek.
+  bool cut_back(uint32_t count);
   // Writes the header for the samples appended and closes the file.
   void finish();
   uint32_t samples() const { return samples_; }

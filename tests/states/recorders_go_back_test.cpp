@@ -1,0 +1,104 @@
+// The recorders go back with the machine: a run with quick loads and rewinds writes the trace,
+// the WAV and the captured pictures of the run that never went back, byte for byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "game/program.h"
+#include "recorders/capture.h"
+#include "recorders/trace.h"
+#include "recorders/wav_writer.h"
+#include "state_runs.h"
+#include "states/state_keeper.h"
+#include "support/temp_folder.h"
+
+namespace vpc {
+namespace {
+
+class KeeperHost final : public Host {
+ public:
+  KeeperHost(StateKeeper* keeper, std::map<int, std::function<void(StateKeeper&)>> plan)
+      : keeper_(keeper), plan_(std::move(plan)) {}
+  void refresh(Machine&, Ticks) override {
+    const auto step = plan_.find(++refreshes_);
+    if (keeper_ && step != plan_.end()) step->second(*keeper_);
+  }
+  StateRequest state_request(Ticks t) override {
+    return keeper_ ? keeper_->state_request(t) : StateRequest{};
+  }
+  void state_taken(Snapshot s) override { keeper_->state_taken(std::move(s)); }
+  void state_loaded(Ticks t) override {
+    keeper_->state_loaded(t);
+    ++loads;
+  }
+  int loads = 0;
+
+ private:
+  StateKeeper* keeper_;
+  std::map<int, std::function<void(StateKeeper&)>> plan_;
+  int refreshes_ = 0;
+};
+
+std::string read(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::map<std::string, std::string> pictures(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    found[entry.path().filename().string()] = read(entry.path());
+  return found;
+}
+
+// The demo with the trace, WAV and capture writers into `folder`.
+void record(const std::filesystem::path& folder, KeeperHost& host) {
+  const std::vector<ScriptedByte> script = parse_key_script(demo_script(), "demo");
+  Machine machine(std::getenv("PK_DATA_DIR"), &host);
+  const auto trace = make_trace_writer(folder / "trace.jsonl");
+  const auto wav = make_wav_writer(folder / "sound.wav");
+  const auto capture = make_capture_writer(folder / "pictures");
+  for (MachineObserver* o : {trace.get(), wav.get(), capture.get()}) machine.add_observer(o);
+  machine.set_until(14 * 1000 * kTicksPerMs);
+  for (const ScriptedByte& b : script) machine.queue_key(b.stamp, b.byte);
+  EXPECT_EQ(run_program(machine, program_entry), 3);
+}
+
+TEST(RecordersGoBack, TraceWavAndPicturesAreThoseOfTheRunThatNeverWentBack) {
+  const pk_test::TempFolder folder("go-back");
+  std::filesystem::create_directories(folder / "plain");
+  std::filesystem::create_directories(folder / "back");
+  KeeperHost plain_host(nullptr, {});
+  record(folder / "plain", plain_host);
+
+  StateKeeper keeper({refresh_time(70 * 30), {}, "1.0", Digest{}});
+  const auto rewind = [](bool held) { return [held](StateKeeper& k) { k.rewind(held); }; };
+  // Saves and loads across a hit's effect (its tones) and the stage's start.
+  KeeperHost host(&keeper, {{420, [](StateKeeper& k) { k.quick_save(); }},
+                            {600, [](StateKeeper& k) { k.quick_load(); }},
+                            {700, rewind(true)},
+                            {800, rewind(false)},
+                            {900, rewind(true)},
+                            {905, rewind(false)}});
+  record(folder / "back", host);
+  EXPECT_GT(host.loads, 100);
+  EXPECT_EQ(read(folder / "back" / "trace.jsonl"), read(folder / "plain" / "trace.jsonl"));
+  EXPECT_EQ(read(folder / "back" / "sound.wav"), read(folder / "plain" / "sound.wav"));
+  const auto back = pictures(folder / "back" / "pictures");
+  const auto plain = pictures(folder / "plain" / "pictures");
+  std::vector<std::string> back_names, plain_names;
+  for (const auto& [name, bytes] : back) back_names.push_back(name);
+  for (const auto& [name, bytes] : plain) plain_names.push_back(name);
+  for (size_t i = 0; i < std::min(back_names.size(), plain_names.size()); ++i)
+    ASSERT_EQ(back_names[i], plain_names[i]) << i;
+  ASSERT_EQ(back_names.size(), plain_names.size());
+  EXPECT_TRUE(back == plain) << "a picture's bytes differ";
+}
+
+}  // namespace
+}  // namespace vpc
