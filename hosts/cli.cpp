@@ -301,7 +301,7 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
                              std::string(option) + " " + stop.message);
     }
   };
-  std::vector<vpc::ScriptedByte> script;
+  vpc::KeyScript script;
   std::optional<vpc::SaveFile> loaded;
   const vpc::Digest digest = vpc::data_digest(data_folder, data_files);
   std::vector<std::unique_ptr<vpc::MachineObserver>> writers;
@@ -371,7 +371,7 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
     machine.replay_until(loaded->time);
     for (const vpc::StampedByte& b : loaded->movie) machine.queue_key(b.stamp, b.byte);
   }
-  for (const vpc::ScriptedByte& b : script) {
+  for (const vpc::ScriptedByte& b : script.bytes) {
     if (!loaded || b.stamp >= loaded->time) machine.queue_key(b.stamp, b.byte);
   }
   const int status = vpc::run_program(machine, entry);

@@ -152,9 +152,11 @@ std::vector<ScriptedByte> parse_key_script(std::string_view text, std::string_vi
   return script;
 }
 
-std::vector<ScriptedByte> load_key_script(const std::filesystem::path& path) {
-  if (path == "-")
-    return parse_key_script(read_bounded(std::cin, "standard input"), "standard input");
+KeyScript load_key_script(const std::filesystem::path& path) {
+  const auto parsed = [](const std::string& text, const std::string& name) {
+    return KeyScript{parse_key_script(text, name), read_movie_header(text)};
+  };
+  if (path == "-") return parsed(read_bounded(std::cin, "standard input"), "standard input");
   const std::string name = path.string();
   std::error_code no_status;
   if (std::filesystem::is_directory(path, no_status)) {
@@ -165,7 +167,7 @@ std::vector<ScriptedByte> load_key_script(const std::filesystem::path& path) {
   if (!file) {
     throw KeyScriptError(fmt::format("{}: cannot open ({})", name, std::strerror(errno)));
   }
-  return parse_key_script(read_bounded(file, name), name);
+  return parsed(read_bounded(file, name), name);
 }
 
 }  // namespace vpc

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     vpc::Machine machine(argv[3], host.get());
     machine.add_observer(&log);
     machine.set_until(end + vpc::kRefreshTicks);
-    for (const vpc::ScriptedByte& b : vpc::load_key_script(argv[2]))
+    for (const vpc::ScriptedByte& b : vpc::load_key_script(argv[2]).bytes)
       machine.queue_key(b.stamp, b.byte);
     status = vpc::run_program(machine, program_entry);
   }

@@ -188,7 +188,8 @@ TEST_F(RunEdges, HoweverTheRunEndsEveryOutputIsFinishedOrHonest) {
     expect_whole_wav(run / "sound.wav");
     EXPECT_GT(fs::file_size(run / "sound.wav"), 44u);
     // The recording holds every byte of the script, queued at start.
-    EXPECT_EQ(parse_key_script(read_file(run / "keys.txt"), "keys.txt"), load_key_script(demo));
+    EXPECT_EQ(parse_key_script(read_file(run / "keys.txt"), "keys.txt"),
+              load_key_script(demo).bytes);
     if (c.end == End::kReaderGone) {
       EXPECT_EQ(end.status, 5);
       EXPECT_EQ(read_file(run / "output.txt"),

@@ -120,7 +120,7 @@ TEST(KeyScript, ReadingStopsAtTheLimitAndNamesTheScript) {
   comment_lines += "\n5 1e\n";
   testing::write_file(at, comment_lines);
   testing::write_file(over, comment_lines + "\n");
-  EXPECT_EQ(load_key_script(at), (std::vector<ScriptedByte>{{5 * kTicksPerMs, 0x1e}}))
+  EXPECT_EQ(load_key_script(at).bytes, (std::vector<ScriptedByte>{{5 * kTicksPerMs, 0x1e}}))
       << "a script of just the limit is read";
 
   const std::pair<std::string, std::string> cases[] = {
