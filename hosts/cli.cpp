@@ -339,12 +339,15 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
     return stop.status;
   }
 
+  // The recording's header: this program, the data it reads and the save it starts from.
+  const vpc::MovieHeader movie{PK_VERSION, vpc::hex(digest), o.load, 0};
+
   // Opening empties a file: each was tried above.
   try {
     if (!o.trace.empty())
       writers.push_back(open("--trace", [&] { return vpc::make_trace_writer(o.trace); }));
     if (!o.record.empty())
-      writers.push_back(open("--record", [&] { return vpc::make_key_recorder(o.record); }));
+      writers.push_back(open("--record", [&] { return vpc::make_key_recorder(o.record, movie); }));
     if (capture) writers.push_back(std::move(capture));
     if (!o.wav.empty())
       writers.push_back(open("--wav", [&] { return vpc::make_wav_writer(o.wav); }));

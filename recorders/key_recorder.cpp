@@ -1,7 +1,8 @@
-// The key recorder: one line per key event, "<ms> down <key>" or "<ms> up <key>" for the keys
-// scripts name, "<ms> <hex bytes>" for any other byte or sequence. The time has as many
-// decimals as it takes to read back as the same tick: a stamp off by even a few ticks can fall
-// on the other side of a step of the game (a wait that ends on a refresh) and replay differently.
+// The key recorder: a line that says what the file is, the movie header, then one line per key
+// event, "<ms> down <key>" or "<ms> up <key>" for the keys scripts name, "<ms> <hex bytes>" for any
+// other byte or sequence. The time has as many decimals as it takes to read back as the same tick:
+// a stamp off by even a few ticks can fall on the other side of a step of the game (a wait that
+// ends on a refresh) and replay differently.
 #include "recorders/key_recorder.h"
 
 #include <fmt/format.h>
@@ -19,11 +20,12 @@ namespace {
 class KeyRecorder final : public MachineObserver {
  public:
   // Writes into the file, or else into the caller's stream.
-  KeyRecorder(std::unique_ptr<OutputFile> file, std::ostream* stream)
+  KeyRecorder(std::unique_ptr<OutputFile> file, std::ostream* stream, const MovieHeader& header)
       : file_(std::move(file)), stream_(stream) {
     write(
         "# keyboard bytes as they reached the machine: <emulated ms> down|up <key>, or"
         " <emulated ms> <scan-code bytes>\n");
+    write(movie_header_text(header).lines);
   }
 
   // An E0 waits for the byte after it: the two are one key when they share a stamp.
@@ -79,12 +81,13 @@ class KeyRecorder final : public MachineObserver {
 
 }  // namespace
 
-std::unique_ptr<MachineObserver> make_key_recorder(const std::filesystem::path& path) {
-  return std::make_unique<KeyRecorder>(std::make_unique<OutputFile>(path), nullptr);
+std::unique_ptr<MachineObserver> make_key_recorder(const std::filesystem::path& path,
+                                                   const MovieHeader& header) {
+  return std::make_unique<KeyRecorder>(std::make_unique<OutputFile>(path), nullptr, header);
 }
 
-std::unique_ptr<MachineObserver> make_key_recorder(std::ostream& out) {
-  return std::make_unique<KeyRecorder>(nullptr, &out);
+std::unique_ptr<MachineObserver> make_key_recorder(std::ostream& out, const MovieHeader& header) {
+  return std::make_unique<KeyRecorder>(nullptr, &out, header);
 }
 
 }  // namespace vpc

@@ -72,13 +72,13 @@ class Reader {
   size_t at_ = 0;
 };
 
+}  // namespace
+
 std::string hex(const Digest& digest) {
   std::string text;
   for (uint8_t b : digest) text += fmt::format("{:02x}", b);
   return text;
 }
-
-}  // namespace
 
 Digest sha256(std::span<const uint8_t> bytes) {
   sha256_ctx context;

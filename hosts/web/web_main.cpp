@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
   const std::unique_ptr<vpc::Host> host = vpc::make_web_host(std::move(settings));
   vpc::Machine machine("/data", host.get());
   running = &machine;
-  const std::unique_ptr<vpc::MachineObserver> recorder = vpc::make_key_recorder(recording);
+  // The page has no SHA-256 of its data: the header says unknown.
+  const std::unique_ptr<vpc::MachineObserver> recorder =
+      vpc::make_key_recorder(recording, {PK_VERSION, "", "", 0});
   machine.add_observer(recorder.get());
   std::unique_ptr<vpc::MachineObserver> tracer;
   if (trace) {

@@ -1,5 +1,6 @@
-// --record: keys the scripts name come out as down/up lines, anything else as bytes, and the
-// file reads back as the very bytes at the very stamps that were queued.
+// --record: the header first, then keys the scripts name come out as down/up lines, anything
+// else as bytes, and the file reads back as the very header and the very bytes at the very
+// stamps that were queued.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -16,8 +17,9 @@ constexpr Ticks kThird = kTicksPerMs / 3;  // 0.33333 ms, not a whole number of 
 TEST(KeyRecorder, WritesNamedKeysAsEventsOtherBytesAsHexAndReplaysExactly) {
   struct Case {
     std::vector<ScriptedByte> queued;
-    const char* lines;  // after the header line
+    const char* lines;  // after the header
   };
+  const MovieHeader header{"1.4.0", std::string(64, 'a'), "", 3};
   const Case cases[] = {
       {{{100 * kTicksPerMs, 0x39}, {200 * kTicksPerMs, 0xB9}}, "100 down space\n200 up space\n"},
       {{{kThird, 0xE0}, {kThird, 0x4D}, {kThird, 0xE0}, {kThird, 0xCD}},
@@ -37,8 +39,8 @@ TEST(KeyRecorder, WritesNamedKeysAsEventsOtherBytesAsHexAndReplaysExactly) {
     const std::filesystem::path path = folder / "keys.txt";
     std::ostringstream stream;
     {
-      const std::unique_ptr<MachineObserver> to_file = make_key_recorder(path);
-      const std::unique_ptr<MachineObserver> to_stream = make_key_recorder(stream);
+      const std::unique_ptr<MachineObserver> to_file = make_key_recorder(path, header);
+      const std::unique_ptr<MachineObserver> to_stream = make_key_recorder(stream, header);
       for (MachineObserver* recorder : {to_file.get(), to_stream.get()}) {
         for (const ScriptedByte& queued : c.queued) {
           recorder->on_key_queued(queued.stamp, queued.byte);
@@ -49,8 +51,12 @@ TEST(KeyRecorder, WritesNamedKeysAsEventsOtherBytesAsHexAndReplaysExactly) {
     const std::string text = testing::read_file(path);
     EXPECT_EQ(stream.str(), text);
     ASSERT_EQ(text.substr(0, 2), "# ");
-    EXPECT_EQ(text.substr(text.find('\n') + 1), c.lines);
+    const std::string after_first_line = text.substr(text.find('\n') + 1);
+    EXPECT_EQ(after_first_line, movie_header_text(header).lines + c.lines);
     EXPECT_EQ(parse_key_script(text, "keys.txt"), c.queued) << c.lines;
+    const std::optional<MovieHeader> read = read_movie_header(text);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(movie_header_text(*read).lines, movie_header_text(header).lines);
   }
 }
 

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -150,7 +151,11 @@ TEST(WebPage, PlaysAsTheHeadlessHostShowsAndItsRecordingReplaysExactly) {
                  trace.string(), "--record", again.string()}),
             255);
   EXPECT_EQ(read_text(trace), read_text(out / "trace.jsonl"));
-  EXPECT_EQ(read_text(again), recording);
+  // The same recording but for the header's data digest, which only the native program has.
+  ASSERT_NE(recording.find("\n# data sha256 unknown\n"), std::string::npos) << recording;
+  EXPECT_EQ(std::regex_replace(read_text(again), std::regex("\n# data sha256 [0-9a-f]{64}\n"),
+                               "\n# data sha256 unknown\n"),
+            recording);
 
   std::vector<fs::path> captures;
   for (const auto& entry : fs::directory_iterator(capture)) captures.push_back(entry.path());

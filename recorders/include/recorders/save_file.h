@@ -50,5 +50,7 @@ void write_save_file(const std::filesystem::path& path, const SaveFile& save);
 
 // The SHA-256 of some bytes.
 Digest sha256(std::span<const uint8_t> bytes);
+// A digest in lower-case hex, as messages and a recording's header name it.
+std::string hex(const Digest& digest);
 
 }  // namespace vpc
