@@ -202,6 +202,29 @@ vpc::WindowOptions window_options(const Options& o, const vpc::Digest& data_dige
   return options;
 }
 
+// A movie made by another version or with other data may replay another way: each is said
+// once, as a save's refusal words it, with the movie's value and this run's (digests cut
+// short unless they begin alike).
+void warn_of_another_making(const std::string& script_name, const vpc::MovieHeader& movie,
+                            const std::string& data_digest) {
+  const std::string ending = "; it may replay differently";
+  if (!movie.version.empty() && movie.version != PK_VERSION) {
+    vpc::print_message("--keys " + script_name + ": recorded by version " + movie.version +
+                       ", this is " + PK_VERSION + ending);
+  }
+  if (!movie.data_sha256.empty() && movie.data_sha256 != data_digest) {
+    constexpr size_t kShortDigest = 12;
+    const bool begin_alike =
+        movie.data_sha256.compare(0, kShortDigest, data_digest, 0, kShortDigest) == 0;
+    const auto shown = [&](const std::string& digest) {
+      return begin_alike ? digest : digest.substr(0, kShortDigest);
+    };
+    vpc::print_message("--keys " + script_name + ": recorded with other data files (sha256 " +
+                       shown(movie.data_sha256) + ", this data " + shown(data_digest) + ")" +
+                       ending);
+  }
+}
+
 // The first fault of the files the options name, checked before anything is opened (opening
 // truncates): standard output named twice, two options naming one file (the script read from
 // standard input included), an output over one of the game's data files or inside the capture
@@ -327,6 +350,9 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
   } catch (const vpc::MachineStop& stop) {
     return report_fault(stop.message, vpc::ExitStatus::kBadCommandLine);
   }
+  if (script.header)
+    warn_of_another_making(o.keys == "-" ? "standard input" : o.keys, *script.header,
+                           vpc::hex(digest));
 
   // The host before the files: a window that cannot start leaves every output as it was.
   vpc::catch_stop_signals();
