@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -22,7 +21,7 @@
 
 namespace {
 
-std::ostringstream recording;
+std::string recording;
 const vpc::Machine* running = nullptr;  // while the game runs
 vpc::Ticks ended_at = 0;                // once it has ended
 
@@ -30,9 +29,7 @@ vpc::Ticks ended_at = 0;                // once it has ended
 
 // The recording so far, in the keyboard script format.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pk_recording() {
-  static std::string text;
-  text = recording.str();
-  return text.c_str();
+  return recording.c_str();
 }
 
 // The emulated time the game has reached, in ms, exact to the tick (a replay's --until).
@@ -58,7 +55,7 @@ int main(int argc, char** argv) {
   running = &machine;
   // The page has no SHA-256 of its data: the header says unknown.
   const std::unique_ptr<vpc::MachineObserver> recorder =
-      vpc::make_key_recorder(recording, {PK_VERSION, "", "", 0});
+      vpc::make_text_key_recorder(recording, {PK_VERSION, "", "", 0});
   machine.add_observer(recorder.get());
   std::unique_ptr<vpc::MachineObserver> tracer;
   if (trace) {

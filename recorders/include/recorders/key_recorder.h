@@ -1,10 +1,12 @@
 // --record: every keyboard byte that reaches the machine, with its emulated time, written in
 // the keyboard script format so that the recording replays exactly, after a header that says
-// what it was made with (recorders/movie_header.h).
+// what it was made with (recorders/movie_header.h). When a state is loaded it goes back with the
+// run: afterwards it holds the timeline now played, and the header the run's rerecord count; a
+// pipe, which cannot go back, says so once and records no more.
 #pragma once
 #include <filesystem>
 #include <memory>
-#include <ostream>
+#include <string>
 
 #include "machine/machine.h"
 #include "recorders/movie_header.h"
@@ -15,7 +17,8 @@ namespace vpc {
 // the run with ExitStatus::kWriteFailed.
 std::unique_ptr<MachineObserver> make_key_recorder(const std::filesystem::path& path,
                                                    const MovieHeader& header);
-// The same into a stream the caller keeps (the web page offers it for download as it grows).
-std::unique_ptr<MachineObserver> make_key_recorder(std::ostream& out, const MovieHeader& header);
+// The same into text the caller keeps (the web page offers it for download as it grows).
+std::unique_ptr<MachineObserver> make_text_key_recorder(std::string& text,
+                                                        const MovieHeader& header);
 
 }  // namespace vpc
