@@ -6,7 +6,12 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "game/program.h"
+#include "machine/snapshot.h"
 
 #include "recorders/key_recorder.h"
 #include "recorders/key_script.h"
@@ -205,6 +210,51 @@ TEST(KeyRecorder, InAPipeALoadEndsTheRecordingSaidOnce) {
   ::close(ends[0]);
   EXPECT_EQ(piped, recorded(joined(presses(2), {at(50, 0xE0)}), header))
       << "what came before the load, its E0 too, and nothing after";
+}
+
+// Queues a key at some refreshes as a window would, takes a state at refresh 40 and goes back
+// to it at refresh 80, after which another key is pressed.
+class GoingBackHost final : public Host {
+ public:
+  void refresh(Machine& machine, Ticks t) override {
+    const int64_t k = t / kRefreshTicks;
+    const auto press = [&](uint8_t make) {
+      machine.queue_key(t, make);
+      machine.queue_key(t, static_cast<uint8_t>(make | 0x80));
+    };
+    if (k == 20 || (k == 60 && !loaded_)) press(0x1E);
+    if (k == 50 && loaded_) press(0x30);
+  }
+  StateRequest state_request(Ticks t) override {
+    const int64_t k = t / kRefreshTicks;
+    if (k == 40 && !kept_) return {.take = true};
+    if (k == 80 && kept_ && !loaded_) return {.load = &*kept_, .rerecord = true};
+    return {};
+  }
+  void state_taken(Snapshot snapshot) override { kept_ = std::move(snapshot); }
+  void state_loaded(Ticks) override { loaded_ = true; }
+  void idle(Machine& machine) override { machine.advance_through_refresh(); }
+
+ private:
+  std::optional<Snapshot> kept_;
+  bool loaded_ = false;
+};
+
+TEST(KeyRecorder, ARunThatGoesBackIsRecordedAsTheTimelinePlayed) {
+  testing::ScratchFolder folder;
+  const MovieHeader header{"1.4.0", "", "", 0};
+  GoingBackHost host;
+  Machine machine(std::getenv("PK_DATA_DIR"), &host);
+  const std::unique_ptr<MachineObserver> recorder = make_key_recorder(folder / "keys", header);
+  machine.add_observer(recorder.get());
+  machine.set_until(refresh_time(120));
+  EXPECT_EQ(run_program(machine, program_entry), 3);
+  const std::vector<StampedByte> movie(machine.movie().begin(), machine.movie().end());
+  const Ticks a = refresh_time(20), b = refresh_time(50);
+  EXPECT_EQ(movie, (std::vector<StampedByte>{{a, 0x1E}, {a, 0x9E}, {b, 0x30}, {b, 0xB0}}));
+  MovieHeader after = header;
+  after.rerecords = 1;
+  EXPECT_EQ(testing::read_file(folder / "keys"), recorded(movie, after));
 }
 
 }  // namespace
