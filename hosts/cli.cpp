@@ -373,7 +373,9 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
     if (!o.trace.empty())
       writers.push_back(open("--trace", [&] { return vpc::make_trace_writer(o.trace); }));
     if (!o.record.empty())
-      writers.push_back(open("--record", [&] { return vpc::make_key_recorder(o.record, movie); }));
+      writers.push_back(open("--record", [&] {
+        return vpc::make_key_recorder(o.record, movie, loaded ? loaded->time : 0);
+      }));
     if (capture) writers.push_back(std::move(capture));
     if (!o.wav.empty())
       writers.push_back(open("--wav", [&] { return vpc::make_wav_writer(o.wav); }));

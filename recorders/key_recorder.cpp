@@ -28,8 +28,9 @@ namespace {
 class KeyRecorder final : public MachineObserver {
  public:
   // Writes into the file, or else into the caller's text.
-  KeyRecorder(std::unique_ptr<OutputFile> file, std::string* text, const MovieHeader& header)
-      : file_(std::move(file)), text_(text) {
+  KeyRecorder(std::unique_ptr<OutputFile> file, std::string* text, const MovieHeader& header,
+              Ticks start)
+      : file_(std::move(file)), text_(text), start_(start) {
     write(
         "# keyboard bytes as they reached the machine: <emulated ms> down|up <key>, or"
         " <emulated ms> <scan-code bytes>\n");
@@ -55,6 +56,12 @@ class KeyRecorder final : public MachineObserver {
           file_->path().string()));
       return;
     }
+    // The movie of a run from a save begins with the save's bytes, which the recording leaves
+    // out as the run did not see them.
+    movie = movie.subspan(static_cast<size_t>(
+        std::partition_point(movie.begin(), movie.end(),
+                             [&](const StampedByte& b) { return b.stamp < start_; }) -
+        movie.begin()));
     // The lines from the one that holds the first byte the movie does not go.
     const size_t same = static_cast<size_t>(
         std::mismatch(recorded_.begin(), recorded_.end(), movie.begin(), movie.end()).first -
@@ -154,6 +161,7 @@ class KeyRecorder final : public MachineObserver {
 
   std::unique_ptr<OutputFile> file_;
   std::string* text_;
+  Ticks start_;                        // the moment the movie starts (a save's, or power-on)
   uint64_t rerecords_at_ = 0;          // where the header's rerecord count stands
   std::vector<StampedByte> recorded_;  // every byte of the lines written, in order
   std::vector<Line> lines_;
@@ -164,13 +172,13 @@ class KeyRecorder final : public MachineObserver {
 }  // namespace
 
 std::unique_ptr<MachineObserver> make_key_recorder(const std::filesystem::path& path,
-                                                   const MovieHeader& header) {
-  return std::make_unique<KeyRecorder>(std::make_unique<OutputFile>(path), nullptr, header);
+                                                   const MovieHeader& header, Ticks start) {
+  return std::make_unique<KeyRecorder>(std::make_unique<OutputFile>(path), nullptr, header, start);
 }
 
 std::unique_ptr<MachineObserver> make_text_key_recorder(std::string& text,
-                                                        const MovieHeader& header) {
-  return std::make_unique<KeyRecorder>(nullptr, &text, header);
+                                                        const MovieHeader& header, Ticks start) {
+  return std::make_unique<KeyRecorder>(nullptr, &text, header, start);
 }
 
 }  // namespace vpc

@@ -1,13 +1,18 @@
 // --record writes the movie header with this program's version and the data folder's digest;
 // --keys of a movie made with other data or by another version says so once each, naming the
 // movie's value and this run's, and a script without a header, or with a malformed one, plays
-// as before without a word.
+// as before without a word. A run from a save records from the save's moment and names the
+// save, and replays from it to the same trace.
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "data_digest.h"
 #include "machine/machine.h"
+#include "recorders/key_script.h"
 #include "recorders/movie_header.h"
 #include "recorders/save_file.h"
+#include "support/child_process.h"
 #include "support/platform_test_support.h"
 
 namespace vpc {
@@ -99,6 +104,35 @@ TEST_F(MovieCheck, AMovieOfOtherDataOrAnotherVersionIsSaidOnceEach) {
   EXPECT_EQ(run({"--keys", path("movie.keys")}),
             (std::pair<int, std::string>{
                 0, data_said("movie.keys", digest.substr(0, 12), changed.substr(0, 12))}));
+}
+
+TEST_F(MovieCheck, ARunFromASaveIsRecordedFromItsMomentAndReplaysFromTheSave) {
+  const std::string demo = pk_test::test_env("PK_SOURCE_DIR") + "/demos/demo.keys";
+  const auto game = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {pk_test::test_env("PK_BINARY"), "--headless", "--data",
+                               pk_test::test_env("PK_DATA_DIR")});
+    pk_test::Child child(args, folder / "output.txt");
+    const int status = child.wait_for(std::chrono::seconds(60)).status;
+    EXPECT_EQ(read_file(folder / "output.txt"), "");
+    return status;
+  };
+  const Ticks moment = 7003 * kTicksPerMs + kTicksPerMs / 2;
+  ASSERT_EQ(game({"--keys", demo, "--until", "7003.5", "--save", path("s.pks")}), 3);
+  const int status = game({"--load", path("s.pks"), "--keys", demo, "--record", path("rec.keys"),
+                           "--trace", path("first.jsonl")});
+  const std::string recording = read_file(folder / "rec.keys");
+  EXPECT_NE(recording.find("\n# start save " + path("s.pks") + "\n"), std::string::npos)
+      << recording;
+  std::vector<ScriptedByte> from_moment;
+  for (const ScriptedByte& b : load_key_script(demo).bytes) {
+    if (b.stamp >= moment) from_moment.push_back(b);
+  }
+  ASSERT_FALSE(from_moment.empty());
+  EXPECT_EQ(parse_key_script(recording, "rec.keys"), from_moment);
+  EXPECT_EQ(
+      game({"--load", path("s.pks"), "--keys", path("rec.keys"), "--trace", path("again.jsonl")}),
+      status);
+  EXPECT_EQ(read_file(folder / "again.jsonl"), read_file(folder / "first.jsonl"));
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ TEST(KeyRecorder, ALoadedStateTakesTheRecordingBackToTheTimelinePlayed) {
   struct Case {
     const char* what;
     std::vector<Step> steps;
+    int start_ms = 0;  // a run from a save of this moment
   };
   const Case cases[] = {
       {"a shorter movie", {{presses(6), false}, {presses(3), true}, {presses(2, 100), false}}},
@@ -128,6 +129,10 @@ TEST(KeyRecorder, ALoadedStateTakesTheRecordingBackToTheTimelinePlayed) {
        {{presses(3), false}, {joined(presses(2), {at(50, 0xE0)}), true}}},
       // Far more than the file's buffer: the cut reaches into what is in the file already.
       {"a cut into the written file", {{presses(600), false}, {presses(40), true}}},
+      // The movie holds the save's bytes before its moment, which the run never saw.
+      {"a run from a save",
+       {{presses(3, 100), false}, {joined(presses(2), presses(2, 100)), true}},
+       100},
       {"loads one after another",
        {{presses(5), false},
         {presses(3), true},
@@ -143,9 +148,12 @@ TEST(KeyRecorder, ALoadedStateTakesTheRecordingBackToTheTimelinePlayed) {
     std::string in_text;
     std::vector<StampedByte> timeline;
     uint32_t rerecords = 0;
+    const Ticks start = c.start_ms * kTicksPerMs;
     {
-      const std::unique_ptr<MachineObserver> to_file = make_key_recorder(folder / "keys", header);
-      const std::unique_ptr<MachineObserver> to_text = make_text_key_recorder(in_text, header);
+      const std::unique_ptr<MachineObserver> to_file =
+          make_key_recorder(folder / "keys", header, start);
+      const std::unique_ptr<MachineObserver> to_text =
+          make_text_key_recorder(in_text, header, start);
       for (const Step& step : c.steps) {
         if (step.load) {
           timeline = step.bytes;
@@ -165,6 +173,7 @@ TEST(KeyRecorder, ALoadedStateTakesTheRecordingBackToTheTimelinePlayed) {
       to_file->on_end(0);
       to_text->on_end(0);
     }
+    std::erase_if(timeline, [&](const StampedByte& b) { return b.stamp < start; });
     MovieHeader expected_header = header;
     expected_header.rerecords = rerecords;
     const std::string expected = recorded(timeline, expected_header);

@@ -14,11 +14,12 @@
 namespace vpc {
 
 // Opens the file: throws std::runtime_error when it cannot be; a write that fails later ends
-// the run with ExitStatus::kWriteFailed.
+// the run with ExitStatus::kWriteFailed. A run from a save starts at the save's moment: the
+// save's own bytes, stamped before it, are never recorded (the header names the save instead).
 std::unique_ptr<MachineObserver> make_key_recorder(const std::filesystem::path& path,
-                                                   const MovieHeader& header);
+                                                   const MovieHeader& header, Ticks start = 0);
 // The same into text the caller keeps (the web page offers it for download as it grows).
 std::unique_ptr<MachineObserver> make_text_key_recorder(std::string& text,
-                                                        const MovieHeader& header);
+                                                        const MovieHeader& header, Ticks start = 0);
 
 }  // namespace vpc
