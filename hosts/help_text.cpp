@@ -70,8 +70,10 @@ constexpr const char* kScripts =
     "Keyboard scripts:\n"
     "  One event a line: \"<ms> down <key>\", \"<ms> up <key>\" or \"<ms> <hex byte>...\", at\n"
     "  emulated milliseconds from the start, never going back; # starts a comment. --keys -\n"
-    "  reads the script from standard input. Key names, in any case (left, right, up, down and\n"
-    "  ralt are the grey keys, sent after E0):\n";
+    "  reads the script from standard input. A --record file starts with a header in\n"
+    "  comments (the version, the data's SHA-256, the start, the rerecord count), and --keys\n"
+    "  warns of a movie of another version or other data. Key names, in any case (left,\n"
+    "  right, up, down and ralt are the grey keys, sent after E0):\n";
 
 constexpr const char* kEnvironment =
     "Environment:\n"
