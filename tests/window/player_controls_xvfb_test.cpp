@@ -346,6 +346,55 @@ TEST_F(PlayerControlsXvfb, SlowMotionAndFrameAdvancesReplayHeadlessPictureForPic
       << "each advance goes on to the very next picture";
 }
 
+// Quick save, play on, quick load, rewind, by real keys: the recording, the trace and the
+// captured pictures of that session are the timeline played, and the recording replays headless
+// to that trace and those pictures.
+TEST_F(PlayerControlsXvfb, SavesLoadsAndRewindsRecordATimelineThatReplaysHeadless) {
+  constexpr int kUntil = 7000;
+  fs::create_directories(path("capture"));
+  auto game = start_game(kUntil, {"--capture", path("capture").string()});
+  ASSERT_TRUE(game->started());
+  focus_window();
+  type("g");
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(xdotool({"keydown", "Right"}));
+  std::this_thread::sleep_for(600ms);
+  type("F5");
+  std::this_thread::sleep_for(500ms);
+  type("F9");
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(xdotool({"keyup", "Right"}));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(xdotool({"keydown", "BackSpace"}));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(xdotool({"keyup", "BackSpace"}));
+  std::this_thread::sleep_for(200ms);
+  type("space");
+  ASSERT_EQ(game->wait_for(20000ms), 3) << read_text(path("game.log"));
+  const std::string record = read_text(path("record.txt"));
+  EXPECT_NE(record.find("# rerecords 0000000002"), std::string::npos) << record.substr(0, 600);
+  EXPECT_TRUE(fs::is_regular_file(path(".local/share/palette-knight/saves/slot-1.pks")));
+
+  fs::create_directories(path("replay-capture"));
+  Child replay({binary_, "--headless", "--data", data_, "--keys", path("record.txt").string(),
+                "--trace", path("replay.jsonl").string(), "--capture",
+                path("replay-capture").string(), "--until", std::to_string(kUntil)},
+               environment_with({}), path("replay.log"));
+  ASSERT_EQ(replay.wait_for(20000ms), 3) << read_text(path("replay.log"));
+  EXPECT_TRUE(read_text(path("replay.jsonl")) == read_text(path("trace.jsonl")))
+      << "the replay's trace differs";
+  std::vector<std::string> shown, replayed;
+  for (const auto& entry : fs::directory_iterator(path("capture")))
+    shown.push_back(entry.path().filename().string() + " " + read_text(entry.path()));
+  for (const auto& entry : fs::directory_iterator(path("replay-capture")))
+    replayed.push_back(entry.path().filename().string() + " " + read_text(entry.path()));
+  std::sort(shown.begin(), shown.end());
+  std::sort(replayed.begin(), replayed.end());
+  EXPECT_GT(shown.size(), 20u);
+  EXPECT_TRUE(shown == replayed) << shown.size() << " pictures shown, " << replayed.size()
+                                 << " replayed";
+}
+
 TEST_F(PlayerControlsXvfb, AltEnterTogglesFullScreenAndARemappedKeyPlaysAsItsPcKey) {
   if (!find_on_path("evilwm")) GTEST_SKIP() << "evilwm is not installed";
   // Full screen needs a window manager; the window may lose the focus while it changes.
