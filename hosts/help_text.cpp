@@ -40,7 +40,11 @@ constexpr const char* kWindowKeys =
     "  [, ]         slow motion: the speed down to 75, 50 or 25 % and back up (the game\n"
     "               and its recordings are as at full speed; its sound plays slower)\n"
     "  .            paused: on to the next picture the game shows (at most 2 s of its\n"
-    "               time), then paused again; playing: pause\n";
+    "               time), then paused again; playing: pause\n"
+    "  F5, F9       quick save into the slot, quick load from it (also saved as a file,\n"
+    "               see Files)\n"
+    "  F6, F7       the slot before, the slot after (four slots)\n"
+    "  Backspace    held: rewind, picture by picture; let go to play on from there\n";
 
 constexpr const char* kSettings =
     "Settings:\n"
@@ -50,6 +54,7 @@ constexpr const char* kSettings =
     "                   pause_on_focus_loss, look = sharp, pixel-perfect or crt,\n"
     "                   keys_hint (the window's keys in a line; cleared once shown)\n"
     "    [sound]        volume = 0..100 (of the original level), mute\n"
+    "    [states]       rewind_seconds = 0..600 (how far back the rewind goes; 0: none)\n"
     "    [screenshots]  folder = DIR, window_size (also write a copy at the window's size)\n"
     "    [keys]         KEY = PCKEY: a key of your keyboard sends a PC key, e.g. z = alt\n"
     "                   (keys by script name or browser code: KeyZ, ShiftLeft, Minus...);\n"
@@ -57,7 +62,8 @@ constexpr const char* kSettings =
     "                   actions, e.g. pause = Pause, F4 (F11, F12, Pause, PrintScreen\n"
     "                   and Alt+KEY, acting only with Alt, name keys too); actions\n"
     "                   pause volume_down volume_up mute next_look fullscreen screenshot\n"
-    "                   speed_down speed_up frame_advance\n"
+    "                   speed_down speed_up frame_advance quick_save quick_load\n"
+    "                   previous_slot next_slot rewind\n"
     "    [gamepad]      INPUT = PCKEY or none; inputs a b x y back guide start leftstick\n"
     "                   rightstick leftshoulder rightshoulder dpup dpdown dpleft dpright\n"
     "                   stickleft stickright stickup stickdown\n"
@@ -120,7 +126,9 @@ constexpr const char* kFiles =
     "                      existing file, unless the settings name a screenshot\n"
     "                      folder; the pictures folder may also come from\n"
     "                      user-dirs.dirs, and without one the screenshots go to\n"
-    "                      $XDG_DATA_HOME/palette-knight/screenshots\n";
+    "                      $XDG_DATA_HOME/palette-knight/screenshots\n"
+    "  $XDG_DATA_HOME/palette-knight/saves/slot-N.pks\n"
+    "                      the quick-save slots as save files (F5), for --load\n";
 
 // The script names of the key table, wrapped to the help's width.
 std::string key_names() {
