@@ -35,6 +35,12 @@ extern char** environ;
 
 namespace {
 
+// A native recording as the page writes it: the page does not know the data files' digest.
+std::string with_unknown_data(const std::string& recording) {
+  return std::regex_replace(recording, std::regex("\n# data sha256 [0-9a-f]{64}\n"),
+                            "\n# data sha256 unknown\n");
+}
+
 namespace fs = std::filesystem;
 using pk_test::TempFolder;
 using vpc::testing::read_text;
@@ -153,9 +159,7 @@ TEST(WebPage, PlaysAsTheHeadlessHostShowsAndItsRecordingReplaysExactly) {
   EXPECT_EQ(read_text(trace), read_text(out / "trace.jsonl"));
   // The same recording but for the header's data digest, which only the native program has.
   ASSERT_NE(recording.find("\n# data sha256 unknown\n"), std::string::npos) << recording;
-  EXPECT_EQ(std::regex_replace(read_text(again), std::regex("\n# data sha256 [0-9a-f]{64}\n"),
-                               "\n# data sha256 unknown\n"),
-            recording);
+  EXPECT_EQ(with_unknown_data(read_text(again)), recording);
 
   std::vector<fs::path> captures;
   for (const auto& entry : fs::directory_iterator(capture)) captures.push_back(entry.path());
@@ -296,7 +300,7 @@ TEST(WebPage, FitsEveryScreenPlaysByTouchPausesScalesTheSoundAndPlaysOffline) {
               255);
     EXPECT_TRUE(read_text(trace) == read_text(out / (std::string(game) + ".jsonl")))
         << "the replay's trace differs from the page's";
-    EXPECT_EQ(read_text(again), read_text(keys));
+    EXPECT_EQ(with_unknown_data(read_text(again)), read_text(keys));
   }
   // Walk and jump at once on the touch pad: Alt goes down while Right is held.
   const std::string touched = read_text(out / "touch.keys");
