@@ -27,11 +27,13 @@ class VideoWriter final : public MachineObserver {
         has_sound_(format.audio_codec != nullptr) {}
 
   void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
+    start_at(t);
     render(t);
     renderer_.port_write(t, port, value);
   }
 
   void on_refresh(Ticks t, const Display& display) override {
+    start_at(t);
     render(t);
     if (display.mode != kModeGraphics) return;
     if (shown_ && std::equal(display.pixels.begin(), display.pixels.end(), pixels_.begin()) &&
@@ -42,16 +44,33 @@ class VideoWriter final : public MachineObserver {
     std::copy(display.dac.begin(), display.dac.end(), dac_.begin());
     shown_ = true;
     hand_over_sound();
-    worker_.add_picture(t, pixels_, dac_);
+    worker_.add_picture(t - start_, pixels_, dac_);
   }
 
   void on_end(Ticks t) override {
+    start_at(t);
     render(t);
     hand_over_sound();
-    worker_.finish(t);
+    worker_.finish(t - start_);
   }
 
  private:
+  // The video begins with the first thing the writer is told of: power-on, or the moment a
+  // run from a save goes live (the sound before it, all silence, is rendered and dropped).
+  void start_at(Ticks t) {
+    if (started_) return;
+    started_ = true;
+    start_ = t;
+    if (!has_sound_) return;
+    // A stretch at a time, so a late start costs no memory.
+    for (Ticks at = 0; at < t;) {
+      at = std::min(t, at + kTicksPerSecond);
+      renderer_.render_until(at, samples_);
+      samples_.clear();
+    }
+    rendered_ = t;
+  }
+
   void render(Ticks until) {
     if (!has_sound_ || until <= rendered_) return;
     rendered_ = until;
@@ -73,6 +92,8 @@ class VideoWriter final : public MachineObserver {
   Ticks rendered_ = 0;
   std::vector<int16_t> samples_;  // rendered, not yet handed over
   bool shown_ = false;
+  bool started_ = false;
+  Ticks start_ = 0;
   std::array<uint8_t, kVideoMemoryBytes> pixels_{};
   std::array<uint8_t, kDacBytes> dac_{};
 };
