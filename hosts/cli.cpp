@@ -177,7 +177,8 @@ void describe_options(CLI::App& app, OptionTable& table, Options& o) {
 
 // The window's settings: the settings file's, with what the command line says over them. Each
 // faulty line gives a warning, and none stops the game.
-vpc::WindowOptions window_options(const Options& o, const vpc::Digest& data_digest) {
+vpc::WindowOptions window_options(const Options& o, const std::filesystem::path& data_folder,
+                                  const vpc::Digest& data_digest) {
   const vpc::Environment env = vpc::process_environment();
   vpc::CommandLineSettings command_line = o.player;
   if (o.fullscreen || o.windowed) command_line.fullscreen = o.fullscreen;
@@ -199,6 +200,7 @@ vpc::WindowOptions window_options(const Options& o, const vpc::Digest& data_dige
     options.slot_folder = *data / "palette-knight" / "saves";
   options.program_version = PK_VERSION;
   options.data_digest = data_digest;
+  options.data_folder = data_folder;
   return options;
 }
 
@@ -358,8 +360,8 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
   vpc::catch_stop_signals();
   std::unique_ptr<vpc::Host> host;
   try {
-    host =
-        o.headless ? vpc::make_headless_host() : vpc::load_window_host(window_options(o, digest));
+    host = o.headless ? vpc::make_headless_host()
+                      : vpc::load_window_host(window_options(o, data_folder, digest));
   } catch (const vpc::MachineStop& stop) {
     vpc::print_message(stop.message);
     return stop.status;

@@ -167,12 +167,20 @@ void sound_setting(ParseState& state, const std::string& name, std::string_view 
 }
 
 void states_setting(ParseState& state, const std::string& name, std::string_view value) {
-  if (name != "rewind_seconds") {
+  bool good = true;
+  if (name == "rewind_seconds") {
+    good = set_int(state.settings.rewind_seconds, value, 0, kMaxRewindSeconds);
+  } else if (name == "clip_seconds") {
+    good = set_int(state.settings.clip_seconds, value, 1, kMaxClipSeconds);
+  } else if (name == "clip_format") {
+    const std::string format = lower(value);
+    good = format == "mp4" || format == "webm" || format == "gif" || format == "mkv";
+    if (good) state.settings.clip_format = format;
+  } else {
     state.fault(fmt::format("unknown setting '{}' in [states]", name));
     return;
   }
-  if (!set_int(state.settings.rewind_seconds, value, 0, kMaxRewindSeconds))
-    state.fault(fmt::format("'{}' is not a value for {}", value, name));
+  if (!good) state.fault(fmt::format("'{}' is not a value for {}", value, name));
 }
 
 void screenshot_setting(ParseState& state, const std::string& name, std::string_view value) {

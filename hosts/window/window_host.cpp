@@ -16,6 +16,7 @@
 #include "host_message.h"
 #include "library_messages.h"
 #include "machine/message.h"
+#include "player/clip_renderer.h"
 #include "player/present_schedule.h"
 #include "player/shown_picture.h"
 #include "player/wall_clock_pacer.h"
@@ -51,7 +52,11 @@ class WindowHost final : public Host {
         screenshot_window_copy_(options.player.screenshot_window_size),
         aspect_(options.aspect),
         keeper_({static_cast<Ticks>(options.player.rewind_seconds) * kTicksPerSecond,
-                 options.slot_folder, options.program_version, options.data_digest}) {
+                 options.slot_folder, options.program_version, options.data_digest}),
+        data_folder_(options.data_folder),
+        clip_length_(static_cast<Ticks>(options.player.clip_seconds) * kTicksPerSecond),
+        program_version_(options.program_version),
+        data_digest_(options.data_digest) {
     // The very first start says which keys are the window's; the settings remember it was said.
     if (options.player.keys_hint) {
       message_.show(std::string(kKeysHint), Clock::now(), kHintShown);
@@ -91,6 +96,8 @@ class WindowHost final : public Host {
     pump_events(machine);
     if (const std::string said = keeper_.take_message(); !said.empty())
       message_.show(said, Clock::now());
+    if (const std::optional<std::string> said = clips_.finished())
+      message_.show(*said, Clock::now());
     if (controls_.paused()) hold_while_paused(machine);
     const Display display = machine.display();
     const std::string_view message = message_.text(Clock::now());
@@ -251,6 +258,10 @@ class WindowHost final : public Host {
         keeper_.rewind(false);
         break;
       case ScreenRequest::clip:
+        message_.show(clips_.start({"/proc/self/exe", data_folder_, screenshot_folder_,
+                                    controls_.settings().clip_format, machine.now(), clip_length_,
+                                    machine.movie(), program_version_, data_digest_}),
+                      Clock::now());
         break;
       case ScreenRequest::none:
         break;
@@ -339,6 +350,11 @@ class WindowHost final : public Host {
   PointerHider pointer_{Clock::now()};
   HostMessage message_;
   StateKeeper keeper_;
+  ClipRenderer clips_;
+  std::filesystem::path data_folder_;
+  Ticks clip_length_;
+  std::string program_version_;
+  Digest data_digest_;
   std::optional<std::vector<PcKey>> held_then_;  // to bring in line at the refresh after a load
   Clock::time_point load_due_;                   // when the refresh given up by a load was due
   std::string drawn_message_;                    // the message line on the screen now

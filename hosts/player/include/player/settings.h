@@ -34,7 +34,9 @@ struct PlayerSettings {
   int volume = 100;  // percent of the original level, 0 to 100
   bool mute = false;
   // [states]
-  int rewind_seconds = 60;  // the rewind history's length; 0: no rewind
+  int rewind_seconds = 60;          // the rewind history's length; 0: no rewind
+  int clip_seconds = 30;            // how much of the play just past a clip holds
+  std::string clip_format = "mp4";  // its file's kind: mp4, webm, gif or mkv
   // [screenshots]
   std::string screenshot_folder;        // empty: the pictures folder (see screenshot_files.h)
   bool screenshot_window_size = false;  // also write a copy at the window's size
@@ -46,6 +48,7 @@ struct PlayerSettings {
 
 inline constexpr int kMaxScale = 16;
 inline constexpr int kMaxRewindSeconds = 600;
+inline constexpr int kMaxClipSeconds = 600;
 
 // The faulty lines a file's warnings name one by one; past them, one warning counts the rest.
 inline constexpr size_t kMaxNamedFaultyLines = 20;

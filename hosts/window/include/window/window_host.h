@@ -25,6 +25,7 @@ struct WindowOptions {
   std::filesystem::path screenshot_folder{"."};
   // Where the quick-save slots' files go (empty: none), and what a save file names.
   std::filesystem::path slot_folder;
+  std::filesystem::path data_folder;  // for a clip's renderer
   std::string program_version;
   Digest data_digest{};
 };
