@@ -44,7 +44,8 @@ constexpr const char* kWindowKeys =
     "  F5, F9       quick save into the slot, quick load from it (also saved as a file,\n"
     "               see Files)\n"
     "  F6, F7       the slot before, the slot after (four slots)\n"
-    "  Backspace    held: rewind, picture by picture; let go to play on from there\n";
+    "  Backspace    held: rewind, picture by picture; let go to play on from there\n"
+    "  F8           a clip of the last 30 s as a video beside the screenshots\n";
 
 constexpr const char* kSettings =
     "Settings:\n"
@@ -54,7 +55,8 @@ constexpr const char* kSettings =
     "                   pause_on_focus_loss, look = sharp, pixel-perfect or crt,\n"
     "                   keys_hint (the window's keys in a line; cleared once shown)\n"
     "    [sound]        volume = 0..100 (of the original level), mute\n"
-    "    [states]       rewind_seconds = 0..600 (how far back the rewind goes; 0: none)\n"
+    "    [states]       rewind_seconds = 0..600 (how far back the rewind goes; 0: none),\n"
+    "                   clip_seconds = 1..600, clip_format = mp4, webm, gif or mkv\n"
     "    [screenshots]  folder = DIR, window_size (also write a copy at the window's size)\n"
     "    [keys]         KEY = PCKEY: a key of your keyboard sends a PC key, e.g. z = alt\n"
     "                   (keys by script name or browser code: KeyZ, ShiftLeft, Minus...);\n"
@@ -63,7 +65,7 @@ constexpr const char* kSettings =
     "                   and Alt+KEY, acting only with Alt, name keys too); actions\n"
     "                   pause volume_down volume_up mute next_look fullscreen screenshot\n"
     "                   speed_down speed_up frame_advance quick_save quick_load\n"
-    "                   previous_slot next_slot rewind\n"
+    "                   previous_slot next_slot rewind clip\n"
     "    [gamepad]      INPUT = PCKEY or none; inputs a b x y back guide start leftstick\n"
     "                   rightstick leftshoulder rightshoulder dpup dpdown dpleft dpright\n"
     "                   stickleft stickright stickup stickdown\n"

@@ -46,6 +46,8 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
       "window_size = 1\n"
       "[states]\n"
       "rewind_seconds = 120\n"
+      "clip_seconds = 5\n"
+      "clip_format = MKV\n"
       "[keys]\n"
       "z = alt\n"
       "KeyX = Space\n"
@@ -69,6 +71,8 @@ TEST(SettingsFile, ReadsEverySettingAPersonWrites) {
   EXPECT_EQ(s.screenshot_folder, "~/shots");
   EXPECT_TRUE(s.screenshot_window_size);
   EXPECT_EQ(s.rewind_seconds, 120);
+  EXPECT_EQ(s.clip_seconds, 5);
+  EXPECT_EQ(s.clip_format, "mkv");
   ASSERT_NE(s.keys.pc_key(kUsageZ), nullptr);
   EXPECT_EQ(*s.keys.pc_key(kUsageZ), kAlt);
   EXPECT_EQ(*s.keys.pc_key(kUsageX), kSpace);
@@ -112,6 +116,8 @@ TEST(SettingsFile, EachFaultyLineGivesOneWarningAndKeepsItsDefault) {
       {"[window]\nlook = blurry\n", faulty_lines({"f.ini:2: 'blurry' is not a value for look"})},
       {"[states]\nrewind_seconds = 601\n",
        faulty_lines({"f.ini:2: '601' is not a value for rewind_seconds"})},
+      {"[states]\nclip_format = avi\n",
+       faulty_lines({"f.ini:2: 'avi' is not a value for clip_format"})},
       // Every faulty line is named, each once, in the order of the file; a line with two faults
       // (an unknown key mapped to an unknown key) is named for its first.
       {"[sound]\nvolume = -1\n[window]\nzoom = 1\nno equals\n[keys]\nf13 = jump\n",
