@@ -5,6 +5,7 @@
 #include "game_stack.h"
 
 #include <stdexcept>
+#include <utility>
 
 #ifndef __EMSCRIPTEN__
 #include <sys/mman.h>
@@ -53,6 +54,17 @@ bool GameStack::can_keep_places() {
 }
 void GameStack::run(void (*entry)()) {
   entry();
+}
+bool GameStack::launch(void (*entry)()) {
+  entry();
+  return false;
+}
+bool GameStack::resume() {
+  return false;
+}
+void GameStack::yield() {}
+bool GameStack::serve() {
+  return false;
 }
 bool GameStack::keep_place(std::vector<uint8_t>&) {
   throw std::logic_error("this build cannot keep the game's place");
@@ -173,6 +185,11 @@ void GameStack::start_game() {
 }
 
 void GameStack::run(void (*entry)()) {
+  for (bool going = launch(entry); going; going = resume()) {
+  }
+}
+
+bool GameStack::launch(void (*entry)()) {
   Switch& s = *switch_;
   entry_ = entry;
   finished_ = false;
@@ -184,13 +201,31 @@ void GameStack::run(void (*entry)()) {
   starting_stack = this;
   ::makecontext(&s.game, &GameStack::start_game, 0);
   switch_to_game();
+  return serve();
+}
+
+bool GameStack::resume() {
+  if (finished_) return false;
+  switch_to_game();
+  return serve();
+}
+
+// The keeper's side: the game's requests until it yields or ends.
+bool GameStack::serve() {
   while (!finished_) {
-    if (request_ == Request::keep) serve_keep();
-    if (request_ == Request::go_to) serve_go_to();
-    request_ = Request::none;
+    const Request request = std::exchange(request_, Request::none);
+    if (request == Request::yield) return true;
+    if (request == Request::keep) serve_keep();
+    if (request == Request::go_to) serve_go_to();
     switch_to_game();
   }
-  if (failure_) std::rethrow_exception(failure_);
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return false;
+}
+
+void GameStack::yield() {
+  request_ = Request::yield;
+  switch_to_keeper();
 }
 
 bool GameStack::keep_place(std::vector<uint8_t>& out) {

@@ -23,6 +23,13 @@ class GameStack {
   static bool can_keep_places();
   // Runs entry on the game's stack until it returns; what it throws is thrown here.
   void run(void (*entry)());
+  // The same a step at a time, for a host that must return between pictures: launch starts the
+  // entry and resume goes on, each until the game yields (true) or ends (false; what it threw
+  // is thrown here).
+  bool launch(void (*entry)());
+  bool resume();
+  // On the game's stack: back to the caller of launch or resume, until the next resume.
+  void yield();
   // On the game's stack: appends the game's place (its frames from the caller's on, and where
   // to go on) to out. Returns false then, and true when go_to_place of it goes on from here.
   bool keep_place(std::vector<uint8_t>& out);
@@ -33,7 +40,8 @@ class GameStack {
 
  private:
   struct Switch;
-  enum class Request { none, keep, go_to };
+  enum class Request { none, keep, go_to, yield };
+  bool serve();
   void switch_to_keeper();
   void switch_to_game();
   void serve_keep();

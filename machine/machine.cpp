@@ -140,32 +140,4 @@ Machine& current_machine() {
   return *current;
 }
 
-int run_program(Machine& machine, void (*entry)()) {
-  const MachineScope scope(machine);
-  int status = code(ExitStatus::kNormalEnd);
-  std::string message;
-  // The game runs on a stack of its own where the build has one, so states can keep its place.
-  GameStack stack;
-  if (GameStack::can_keep_places()) machine.s_->stack = &stack;
-  try {
-    stack.run(entry);
-  } catch (const MachineStop& stop) {
-    status = stop.status;
-    message = stop.message;
-  } catch (const std::bad_alloc&) {
-    status = code(ExitStatus::kFault);
-    message = kOutOfMemoryMessage;
-  } catch (const std::exception& fault) {
-    // A host or writer that cannot go on (say, a capture file that cannot be written).
-    status = code(ExitStatus::kFault);
-    message = fault.what();
-  }
-  machine.s_->stack = nullptr;
-  std::vector<std::string> messages;
-  if (!message.empty()) messages.push_back(message);
-  status = machine.shutdown(status, &messages);
-  for (const std::string& text : messages) print_message(text);
-  return status;
-}
-
 }  // namespace vpc

@@ -34,9 +34,12 @@ bool Machine::can_take_snapshots() const {
 void Machine::state_point() {
   State& s = *s_;
   if (s.stack == nullptr) return;
-  const StateRequest request = s.host->state_request(s.now);
-  if (request.load != nullptr) load_snapshot(*request.load, request.rerecord);
-  if (request.take) take_snapshot(request.take_movie);
+  for (bool again = true; again;) {
+    const StateRequest request = s.host->state_request(s.now);
+    if (request.load != nullptr) load_snapshot(*request.load, request.rerecord);
+    if (request.take) take_snapshot(request.take_movie);
+    again = request.take && request.ask_again;
+  }
 }
 
 // The fixed-size parts first, then those that vary, then the game's place. Nothing this frame

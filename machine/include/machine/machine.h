@@ -207,7 +207,7 @@ class Machine {
   void deliver_key();
 
   std::unique_ptr<State> s_;
-  friend int run_program(Machine& machine, void (*entry)());
+  friend class SteppedRun;
 };
 
 // Makes a machine the one that the free-function services act on, for the scope's lifetime.

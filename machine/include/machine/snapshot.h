@@ -46,6 +46,10 @@ struct StateRequest {
   bool rerecord = false;           // the load begins a new take: the rerecord count goes up
   bool take = false;               // take a snapshot (Host::state_taken receives it)
   bool take_movie = false;         // with the keyboard bytes themselves
+  // After the snapshot is taken (or, when loading one taken with this set, after the load),
+  // the host is asked again before the refresh is handled: a host that serves its caller's
+  // requests one at a time between pictures (a libretro core) stays at this moment.
+  bool ask_again = false;
 };
 
 }  // namespace vpc
