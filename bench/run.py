@@ -3,10 +3,11 @@
 
 Usage: bench/run.py BUILD_DIR   (`make bench`)
 
-Every target is a ratio to a floor measured in the same run (the frame's two page copies, a
-plain decode loop, Pillow's decode of the same file, the demo run alone with a raw write of
-its captured bytes, the demo with --capture for its video files), never an absolute figure, so
-it holds on a slower or busier machine.
+Every target of time is a ratio to a floor measured in the same run (the frame's two page
+copies, a plain decode loop, Pillow's decode of the same file, the demo run alone with a raw
+write of its captured bytes, the demo with --capture for its video files, the start-up and the
+demo alone for a save file's load), never an absolute figure, so it holds on a slower or busier
+machine; sizes are limited in bytes.
 Google Benchmark figures are medians of repetitions of CPU time; whole-process figures are
 medians of several runs of the real binary. The picture decoder is compared with Pillow
 decoding the same file in this one Python process, the two measured in turns. The table is
@@ -25,6 +26,8 @@ import sys
 import tempfile
 import time
 from pathlib import Path
+
+from session_keys import write_session
 
 GAME_PICTURES = ["stage.pcx", "stage1.pcx", "logo.pcx"]
 PICTURES = GAME_PICTURES + ["noise.pcx"]
@@ -48,6 +51,22 @@ VIDEO_ROWS = [  # what, file, options, target in captures, size limit in bytes
     ("H.264 at 960x720", "demo.mp4", ["--video-scale", "3"], 30.0, 3_000_000),
     ("WebM", "demo.webm", [], None, None),
 ]
+# The states' targets in page copies: 1 ms for a quick save, 5 ms for a quick load and for a
+# rewind step, and 50 ms for the slowest wall time from one rewind step to the next (20
+# pictures a second), over the copies' 1.47 us in the runs that set them (this machine, 20
+# December 2026).
+QUICK_SAVE_TARGET = 680
+QUICK_LOAD_TARGET = 3400
+REWIND_STEP_TARGET = 3400
+REWIND_PACE_TARGET = 34_000
+# The sizes' limits, in bytes: 60 s of rewind history, a save of a 30-minute session.
+HISTORY_LIMIT = 8_000_000
+SAVE_FILE_LIMIT = 100_000
+# That save loaded in a fresh process, over the start-up alone and the demo alone: the former
+# 1 s over the 15.9 ms of the two on the machine that set it.
+SAVE_LOAD_TARGET = 63
+SESSION_MINUTES = 30
+REWIND_POINTS = [2, 10, 20, 30]  # minutes into the session
 
 
 def pcx_file(width, height, pixels):
@@ -125,6 +144,111 @@ def google_benchmarks(bench, data, pattern, repetitions=9):
             scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
             medians[b["run_name"]] = b["cpu_time"] * scale
     return medians
+
+
+def state_benchmark(bench, data, session, name):
+    """The counters of one of states_bench.cpp's runs, each in a process of its own as a
+    player's program is (the heap of an earlier run would change what a snapshot's memory
+    costs)."""
+    out = subprocess.run(
+        [str(bench), f"--benchmark_filter=^{name}/", "--benchmark_format=json"],
+        env={**os.environ, "PK_DATA_DIR": str(data), "PK_SESSION_KEYS": str(session)},
+        check=True, capture_output=True, text=True)
+    (b,) = json.loads(out.stdout)["benchmarks"]
+    if b.get("error_occurred"):
+        raise SystemExit(f"{name}: {b.get('error_message')}")
+    return b
+
+
+def state_rows(row, bench, game, data, folder, copies, demo_wall):
+    """Quick save and load, the rewind history and its steps, and a save file, at points of a
+    player's 30-minute session."""
+    session = folder / "session.keys"
+    write_session(session, SESSION_MINUTES)
+    end_ms = SESSION_MINUTES * 60_000
+
+    def spans(b, what):
+        return (f"median {b[what + '_median_us']:.0f} us, 99% {b[what + '_p99_us']:.0f} us, "
+                f"slowest {b[what + '_max_us']:.0f} us (CPU {b[what + '_cpu_max_us']:.0f} us)")
+
+    def in_copies(us):
+        return f"{us * 1e3 / copies:.0f}x the copies"
+
+    save, early = (state_benchmark(bench, data, session, f"BM_QuickSave/{m}") for m in (30, 2))
+    us = save["take_median_us"]
+    row("quick save", f"BM_QuickSave/30: a snapshot with its movie ({save['movie_bytes']:.0f} "
+        "keyboard bytes) at each of 700 refreshes before minute 30, state_request's return to "
+        f"state_taken; at minute 2 median {early['take_median_us']:.0f} us",
+        f"{us:.0f} us = {in_copies(us)}; {spans(save, 'take')}; {save['snapshot_bytes']:,.0f} "
+        "bytes", f"median <= {QUICK_SAVE_TARGET}x the copies", us * 1e3 <= QUICK_SAVE_TARGET * copies)
+    slot = state_benchmark(bench, data, session, "BM_QuickSaveToSlot/30")
+    row("quick save with its slot file", "BM_QuickSaveToSlot/30: StateKeeper's quick save at each "
+        "refresh there, the snapshot and its save file written", f"{slot['save_median_us']:.0f} us "
+        f"= {in_copies(slot['save_median_us'])}; {spans(slot, 'save')}", "", None)
+    load, early = (state_benchmark(bench, data, session, f"BM_QuickLoad/{m}") for m in (30, 2))
+    us = load["load_median_us"]
+    row("quick load", "BM_QuickLoad/30: the snapshot of minute 30 loaded at each of 700 "
+        "refreshes, state_request's return to state_loaded; at minute 2 median "
+        f"{early['load_median_us']:.0f} us", f"{us:.0f} us = {in_copies(us)}; {spans(load, 'load')}",
+        f"median <= {QUICK_LOAD_TARGET}x the copies", us * 1e3 <= QUICK_LOAD_TARGET * copies)
+
+    rewinds = {m: state_benchmark(bench, data, session, f"BM_Rewind/{m}") for m in REWIND_POINTS}
+    worst = max(rewinds.values(), key=lambda b: b["step_median_us"])
+    points = ", ".join(f"{m} min {b['step_median_us']:.0f} / {b['step_max_us']:.0f} us"
+                       for m, b in rewinds.items())
+    us = worst["step_median_us"]
+    row("rewind step", "BM_Rewind/M: rewind held with 60 s of history at minutes "
+        f"{', '.join(map(str, REWIND_POINTS))}, each step the keeper's pop to the load's end "
+        f"(median / slowest: {points}); the point of the slowest median",
+        f"{us:.0f} us = {in_copies(us)}; {spans(worst, 'step')}",
+        f"median <= {REWIND_STEP_TARGET}x the copies", us * 1e3 <= REWIND_STEP_TARGET * copies)
+    slowest = max(b["between_steps_max_us"] for b in rewinds.values())
+    pace = min(b["steps_per_second"] for b in rewinds.values())
+    row("rewind pace", "BM_Rewind/M: wall time from one step's start to the next (the refresh and "
+        "the game up to the next, headless: nothing presented), over all the points",
+        f"slowest {slowest / 1e3:.1f} ms = {in_copies(slowest)}; at least {pace:,.0f} steps a "
+        "second", f"slowest <= {REWIND_PACE_TARGET:,}x the copies",
+        slowest * 1e3 <= REWIND_PACE_TARGET * copies)
+    take = max(b["take_median_us"] for b in rewinds.values())
+    push = max(b["push_median_us"] for b in rewinds.values())
+    row("rewind history in play", "BM_Rewind/M: each refresh of the 61 s before the point, the "
+        "snapshot taken (no movie) and pushed (XOR with the last, zstd); the largest of the "
+        "points' medians", f"take {take:.0f} us + push {push:.0f} us = {in_copies(take + push)}, "
+        f"{(take + push) * 70 / 1e4:.1f}% of a core at 70 refreshes a second", "", None)
+    history = max(b["history_bytes"] for b in rewinds.values())
+    row("60 s of rewind history", "RewindHistory::bytes() as the rewind starts, "
+        f"{worst['history_snapshots']:.0f} snapshots, the largest of the points",
+        f"{history / 1e6:.2f} MB", f"< {HISTORY_LIMIT / 1e6:.0f} MB", history < HISTORY_LIMIT)
+    held = max(b["history_heap_bytes"] for b in rewinds.values())
+    row("60 s of rewind history, memory held", "the heap in use (mallinfo2) as the rewind starts "
+        "less before the first refresh played, the largest of the points",
+        f"{held / 1e6:,.2f} MB", f"< {HISTORY_LIMIT / 1e6:.0f} MB", held < HISTORY_LIMIT)
+
+    saved = folder / "session.pks"
+    bare = folder / "bare.keys"
+    write_session(bare, SESSION_MINUTES, repeat=False)
+    sizes = {}
+    for keys in (bare, session):
+        saved.unlink(missing_ok=True)
+        status = run_binary([str(game), "--headless", "--data", str(data), "--keys", str(keys),
+                             "--until", str(end_ms), "--save", str(saved)])[2]
+        if status != 3:
+            raise SystemExit(f"the {SESSION_MINUTES}-minute session ended with status {status}")
+        sizes[keys] = saved.stat().st_size
+    size = sizes[session]
+    row("save file of 30 minutes", "--save at --until 1800000 of the session as the window "
+        "records it (the keyboard's repeats in); without the repeats, as a script has it, "
+        f"{sizes[bare] / 1e3:,.1f} kB", f"{size / 1e3:,.1f} kB", f"< {SAVE_FILE_LIMIT / 1e3:.0f} kB",
+        size < SAVE_FILE_LIMIT)
+    start_up = median_run([str(game), "--headless", "--data", str(data), "--until", "1"])[0]
+    wall, cpu, status = median_run([str(game), "--headless", "--data", str(data), "--load",
+                                    str(saved), "--until", str(end_ms + 1)])
+    floor = start_up + demo_wall
+    row("save file loaded", f"--load of that save, --until 1 ms past its moment (status {status}), "
+        f"a fresh process, wall time (CPU {cpu * 1e3:.0f} ms), against the start-up alone "
+        f"(--until 1: {start_up * 1e3:.1f} ms) plus the demo alone ({demo_wall * 1e3:.1f} ms)",
+        f"{wall * 1e3:.1f} ms = {wall / floor:.2f}x the floor", f"<= {SAVE_LOAD_TARGET}x the floor",
+        status == 3 and wall <= SAVE_LOAD_TARGET * floor)
 
 
 def pillow_decode_ns(path, seconds=0.3):
@@ -319,6 +443,8 @@ def main():
                 "ms)", f"{wall * 1e3:.0f} ms = {wall / capture_wall:.2f}x the capture, "
                 f"{demo_ms / 1000 / wall:.0f}x real time, {size / 1e3:,.0f} kB",
                 ", ".join(goals), passed)
+
+        state_rows(row, bench, game, data, folder, copies, demo_wall)
 
     header = ("what", "how measured", "figure", "target", "pass")
     print("| " + " | ".join(header) + " |")
