@@ -67,7 +67,7 @@ void RewindHistory::push(Snapshot snapshot) {
     older.size = newest_->bytes.size();
     older.difference = difference(newest_->bytes, snapshot.bytes);
     older.snapshot = std::move(*newest_);
-    older.snapshot.bytes = {};
+    older.snapshot.bytes = std::vector<uint8_t>();  // its memory given back, not kept
     older_bytes_ += older.difference.size();
     older_.push_back(std::move(older));
   }
