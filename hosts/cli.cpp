@@ -328,7 +328,13 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
   };
   vpc::KeyScript script;
   std::optional<vpc::SaveFile> loaded;
-  const vpc::Digest digest = vpc::data_digest(data_folder, data_files);
+  // The data's digest, read from every data file only when a save, a movie or the window's
+  // slots name it.
+  std::optional<vpc::Digest> known_digest;
+  const auto digest = [&]() -> const vpc::Digest& {
+    if (!known_digest) known_digest = vpc::data_digest(data_folder, data_files);
+    return *known_digest;
+  };
   std::vector<std::unique_ptr<vpc::MachineObserver>> writers;
   // The capture folder first: making it truncates nothing.
   std::unique_ptr<vpc::MachineObserver> capture;
@@ -336,7 +342,7 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
     if (!o.keys.empty()) script = open("--keys", [&] { return vpc::load_key_script(o.keys); });
     if (!o.load.empty()) {
       try {
-        loaded = vpc::read_save_file(o.load, PK_VERSION, digest);
+        loaded = vpc::read_save_file(o.load, PK_VERSION, digest());
       } catch (const vpc::SaveFileError& fault) {
         throw vpc::MachineStop(vpc::ExitStatus::kBadCommandLine,
                                std::string("--load ") + fault.what());
@@ -354,21 +360,21 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
   }
   if (script.header)
     warn_of_another_making(o.keys == "-" ? "standard input" : o.keys, *script.header,
-                           vpc::hex(digest));
+                           vpc::hex(digest()));
 
   // The host before the files: a window that cannot start leaves every output as it was.
   vpc::catch_stop_signals();
   std::unique_ptr<vpc::Host> host;
   try {
     host = o.headless ? vpc::make_headless_host()
-                      : vpc::load_window_host(window_options(o, data_folder, digest));
+                      : vpc::load_window_host(window_options(o, data_folder, digest()));
   } catch (const vpc::MachineStop& stop) {
     vpc::print_message(stop.message);
     return stop.status;
   }
 
   // The recording's header: this program, the data it reads and the save it starts from.
-  const vpc::MovieHeader movie{PK_VERSION, vpc::hex(digest), o.load, 0};
+  const vpc::MovieHeader movie{PK_VERSION, o.record.empty() ? "" : vpc::hex(digest()), o.load, 0};
 
   // Opening empties a file: each was tried above.
   try {
@@ -409,7 +415,7 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
   }
   const int status = vpc::run_program(machine, entry);
   if (o.save.empty()) return status;
-  return save_run(machine, o.save, digest, status);
+  return save_run(machine, o.save, digest(), status);
 }
 
 }  // namespace
