@@ -18,30 +18,6 @@
 namespace vpc {
 namespace {
 
-class KeeperHost final : public Host {
- public:
-  KeeperHost(StateKeeper* keeper, std::map<int, std::function<void(StateKeeper&)>> plan)
-      : keeper_(keeper), plan_(std::move(plan)) {}
-  void refresh(Machine&, Ticks) override {
-    const auto step = plan_.find(++refreshes_);
-    if (keeper_ && step != plan_.end()) step->second(*keeper_);
-  }
-  StateRequest state_request(Ticks t) override {
-    return keeper_ ? keeper_->state_request(t) : StateRequest{};
-  }
-  void state_taken(Snapshot s) override { keeper_->state_taken(std::move(s)); }
-  void state_loaded(Ticks t) override {
-    keeper_->state_loaded(t);
-    ++loads;
-  }
-  int loads = 0;
-
- private:
-  StateKeeper* keeper_;
-  std::map<int, std::function<void(StateKeeper&)>> plan_;
-  int refreshes_ = 0;
-};
-
 std::string read(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -86,7 +62,7 @@ TEST(RecordersGoBack, TraceWavAndPicturesAreThoseOfTheRunThatNeverWentBack) {
                             {900, rewind(true)},
                             {905, rewind(false)}});
   record(folder / "back", host);
-  EXPECT_GT(host.loads, 100);
+  EXPECT_GT(host.loaded.size(), 100u);
   EXPECT_EQ(read(folder / "back" / "trace.jsonl"), read(folder / "plain" / "trace.jsonl"));
   EXPECT_EQ(read(folder / "back" / "sound.wav"), read(folder / "plain" / "sound.wav"));
   const auto back = pictures(folder / "back" / "pictures");

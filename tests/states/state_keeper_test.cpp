@@ -14,33 +14,6 @@
 namespace vpc {
 namespace {
 
-// Carries out the keeper's requests as a window would, with the keys' requests planned by the
-// host's refresh count (which goes on while emulated time goes back).
-class KeeperHost final : public Host {
- public:
-  KeeperHost(StateKeeper& keeper, std::map<int, std::function<void(StateKeeper&)>> plan)
-      : keeper_(keeper), plan_(std::move(plan)) {}
-  void refresh(Machine&, Ticks) override {
-    const auto step = plan_.find(++refreshes_);
-    if (step != plan_.end()) step->second(keeper_);
-    const std::string said = keeper_.take_message();
-    if (!said.empty()) messages.push_back(said);
-  }
-  StateRequest state_request(Ticks t) override { return keeper_.state_request(t); }
-  void state_taken(Snapshot s) override { keeper_.state_taken(std::move(s)); }
-  void state_loaded(Ticks t) override {
-    keeper_.state_loaded(t);
-    loaded.push_back(t);
-  }
-  std::vector<std::string> messages;
-  std::vector<Ticks> loaded;
-
- private:
-  StateKeeper& keeper_;
-  std::map<int, std::function<void(StateKeeper&)>> plan_;
-  int refreshes_ = 0;
-};
-
 TEST(StateKeeper, SavesLoadsAndRewindsLeaveTheRunThatNeverWentBack) {
   const pk_test::TempFolder folder("keeper");
   const std::vector<ScriptedByte> script = parse_key_script(demo_script(), "demo");
@@ -51,19 +24,19 @@ TEST(StateKeeper, SavesLoadsAndRewindsLeaveTheRunThatNeverWentBack) {
 
   StateKeeper keeper({refresh_time(70 * 60), folder / "saves", "1.0", Digest{}});
   const auto press = [](bool held) { return [held](StateKeeper& k) { k.rewind(held); }; };
-  KeeperHost host(keeper, {
-                              {300, [](StateKeeper& k) { k.quick_save(); }},
-                              {400, press(true)},
-                              {450, press(false)},
-                              {500, [](StateKeeper& k) { k.quick_load(); }},
-                              {600, [](StateKeeper& k) { k.select_slot(1); }},
-                              {601, [](StateKeeper& k) { k.quick_load(); }},
-                              {700, press(true)},
-                              // Longer than the play since the load: held at the oldest.
-                              {1200, press(false)},
-                              {1300, [](StateKeeper& k) { k.select_slot(-1); }},
-                              {1301, [](StateKeeper& k) { k.quick_load(); }},
-                          });
+  KeeperHost host(&keeper, {
+                               {300, [](StateKeeper& k) { k.quick_save(); }},
+                               {400, press(true)},
+                               {450, press(false)},
+                               {500, [](StateKeeper& k) { k.quick_load(); }},
+                               {600, [](StateKeeper& k) { k.select_slot(1); }},
+                               {601, [](StateKeeper& k) { k.quick_load(); }},
+                               {700, press(true)},
+                               // Longer than the play since the load: held at the oldest.
+                               {1200, press(false)},
+                               {1300, [](StateKeeper& k) { k.select_slot(-1); }},
+                               {1301, [](StateKeeper& k) { k.quick_load(); }},
+                           });
   EventLog log;
   const Outcome back = play(script, until, host, log);
   EXPECT_EQ(back.status, plain.status);
@@ -84,7 +57,7 @@ TEST(StateKeeper, ASlotsFileGoesOnAsTheSlotDoes) {
   const std::vector<ScriptedByte> script = parse_key_script(demo_script(), "demo");
   const Ticks until = 12 * 1000 * kTicksPerMs;
   StateKeeper keeper({0, folder.path(), "1.0", Digest{7}});
-  KeeperHost host(keeper, {{500, [](StateKeeper& k) { k.quick_save(); }}});
+  KeeperHost host(&keeper, {{500, [](StateKeeper& k) { k.quick_save(); }}});
   EventLog log;
   const Outcome whole = play(script, until, host, log);
   const SaveFile save = read_save_file(keeper.slot_file(0), "1.0", Digest{7});

@@ -2,6 +2,7 @@
 // event (and goes back with the machine), a run of a script to an end, and the scripts.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "machine/machine.h"
 #include "recorders/key_script.h"
+#include "states/state_keeper.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,37 @@ class EventLog final : public MachineObserver {
   void add(Ticks t, const char* what, long long value) {
     lines.push_back(std::to_string(t) + " " + what + " " + std::to_string(value));
   }
+};
+
+// Carries out a state keeper's requests as a window would, with the keys' requests planned by
+// the host's refresh count (which goes on while emulated time goes back). Without a keeper it
+// is the plain host.
+class KeeperHost final : public Host {
+ public:
+  KeeperHost(StateKeeper* keeper, std::map<int, std::function<void(StateKeeper&)>> plan)
+      : keeper_(keeper), plan_(std::move(plan)) {}
+  void refresh(Machine&, Ticks) override {
+    if (keeper_ == nullptr) return;
+    const auto step = plan_.find(++refreshes_);
+    if (step != plan_.end()) step->second(*keeper_);
+    const std::string said = keeper_->take_message();
+    if (!said.empty()) messages.push_back(said);
+  }
+  StateRequest state_request(Ticks t) override {
+    return keeper_ ? keeper_->state_request(t) : StateRequest{};
+  }
+  void state_taken(Snapshot s) override { keeper_->state_taken(std::move(s)); }
+  void state_loaded(Ticks t) override {
+    keeper_->state_loaded(t);
+    loaded.push_back(t);
+  }
+  std::vector<std::string> messages;
+  std::vector<Ticks> loaded;
+
+ private:
+  StateKeeper* keeper_;
+  std::map<int, std::function<void(StateKeeper&)>> plan_;
+  int refreshes_ = 0;
 };
 
 struct Outcome {
