@@ -130,7 +130,12 @@ GameStack::GameStack() : switch_(std::make_unique<Switch>()) {
   ::mprotect(s.memory, s.guard, PROT_NONE);
 }
 
+// The frames left on the stack leave their red zones in the sanitizer's shadow, which would
+// outlive the mapping and greet the next one at the same address.
 GameStack::~GameStack() {
+#ifdef PK_STACK_SANITIZED
+  __asan_unpoison_memory_region(switch_->bottom(), kStackBytes);
+#endif
   ::munmap(switch_->memory, switch_->guard + kStackBytes);
 }
 
