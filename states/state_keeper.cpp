@@ -31,7 +31,7 @@ std::filesystem::path StateKeeper::slot_file(int slot) const {
   return options_.slot_folder / fmt::format("slot-{}.pks", slot + 1);
 }
 
-StateRequest StateKeeper::state_request(Ticks /*t*/) {
+StateRequest StateKeeper::state_request(Ticks /*t*/, bool new_picture) {
   if (release_asked_) {
     release_asked_ = false;
     if (rewound_) {
@@ -63,7 +63,7 @@ StateRequest StateKeeper::state_request(Ticks /*t*/) {
     saving_ = true;
     return {.take = true, .take_movie = true};
   }
-  return {.take = options_.rewind_length > 0};
+  return {.take = options_.rewind_length > 0 && (new_picture || history_.empty())};
 }
 
 void StateKeeper::state_taken(Snapshot snapshot) {

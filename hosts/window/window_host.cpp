@@ -78,6 +78,7 @@ class WindowHost final : public Host {
   // queued first, then the host sleeps until t is due, takes the keys, and presents the picture
   // only if it changed and can still be shown on time.
   void refresh(Machine& machine, Ticks t) override {
+    machine_ = &machine;
     if (!screen_) return;
     if (advancing_) {
       advance(machine, t);
@@ -113,7 +114,9 @@ class WindowHost final : public Host {
   // now in line with those held then, and puts the sound back where it stood.
   StateRequest state_request(Ticks t) override {
     if (!screen_ || advancing_) return {};
-    const StateRequest request = keeper_.state_request(t);
+    const bool new_picture = machine_ == nullptr || !history_picture_.same_as(machine_->display());
+    const StateRequest request = keeper_.state_request(t, new_picture);
+    if (request.take && machine_ != nullptr) history_picture_.remember(machine_->display());
     if (request.load != nullptr) load_due_ = pacer_.due(t, Clock::now());
     return request;
   }
@@ -136,6 +139,7 @@ class WindowHost final : public Host {
     keeper_.state_loaded(t);
     pacer_.rebase(t, load_due_);
     shown_.forget();
+    history_picture_.forget();
     // Rewinding is silent: the device runs dry without a dropout.
     if (keeper_.rewinding() && audio_->open()) audio_->stream().rest();
   }
@@ -351,6 +355,8 @@ class WindowHost final : public Host {
   HostMessage message_;
   StateKeeper keeper_;
   ClipRenderer clips_;
+  Machine* machine_ = nullptr;    // the machine of the refreshes, for the state point's picture
+  ShownPicture history_picture_;  // the picture of the rewind history's last snapshot
   std::filesystem::path data_folder_;
   Ticks clip_length_;
   std::string program_version_;

@@ -33,8 +33,10 @@ class StateKeeper {
   bool rewinding() const { return rewinding_; }
   int slot() const { return slot_; }
 
-  // The machine's state calls, passed through by the host.
-  StateRequest state_request(Ticks t);
+  // The machine's state calls, passed through by the host. The history takes a snapshot only
+  // where the picture has changed since its last one (`new_picture`), so rewinding goes back
+  // picture by picture and a still picture (the title's wait) costs nothing.
+  StateRequest state_request(Ticks t, bool new_picture = true);
   void state_taken(Snapshot snapshot);
   void state_loaded(Ticks t);
 
