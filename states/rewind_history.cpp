@@ -1,10 +1,14 @@
-// The history's differences: XOR against the next snapshot over the bytes both have, the
-// older one's remaining bytes as they are, all compressed at zstd's fastest level.
+// The history's differences, by blocks: a block that is the same in both snapshots costs a
+// bit; the others are XORed with the next snapshot's (a byte it lacks counts as 0) and all of
+// them compressed together at zstd's fastest level. Most of a snapshot (the conventional
+// memory, the pictures not drawn on) does not change from one picture to the next, so only a
+// small part is ever XORed and compressed.
 #include "states/rewind_history.h"
 
 #include <zstd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -12,14 +16,10 @@ namespace vpc {
 namespace {
 
 constexpr int kLevel = 1;
+constexpr size_t kBlock = 4096;
 
-void xor_into(std::vector<uint8_t>& out, const std::vector<uint8_t>& a,
-              const std::vector<uint8_t>& b) {
-  const size_t common = std::min(a.size(), b.size());
-  out.resize(a.size());
-  for (size_t i = 0; i < common; ++i) out[i] = a[i] ^ b[i];
-  std::copy(a.begin() + static_cast<std::ptrdiff_t>(common), a.end(),
-            out.begin() + static_cast<std::ptrdiff_t>(common));
+uint8_t byte_of(const std::vector<uint8_t>& bytes, size_t i) {
+  return i < bytes.size() ? bytes[i] : 0;
 }
 
 }  // namespace
@@ -38,26 +38,56 @@ RewindHistory::~RewindHistory() {
   ZSTD_freeDCtx(static_cast<ZSTD_DCtx*>(decompressor_));
 }
 
+// The difference's layout: one bit a block of `from` (set: the block changed), then the
+// changed blocks' XOR, compressed.
 std::vector<uint8_t> RewindHistory::difference(const std::vector<uint8_t>& from,
                                                const std::vector<uint8_t>& to) {
-  xor_into(scratch_, from, to);
-  std::vector<uint8_t> packed(ZSTD_compressBound(scratch_.size()));
-  const size_t n = ZSTD_compressCCtx(static_cast<ZSTD_CCtx*>(compressor_), packed.data(),
-                                     packed.size(), scratch_.data(), scratch_.size(), kLevel);
+  const size_t blocks = (from.size() + kBlock - 1) / kBlock;
+  std::vector<uint8_t> changed((blocks + 7) / 8, 0);
+  scratch_.clear();
+  for (size_t b = 0; b < blocks; ++b) {
+    const size_t at = b * kBlock;
+    const size_t length = std::min(kBlock, from.size() - at);
+    if (at + length <= to.size() && std::memcmp(from.data() + at, to.data() + at, length) == 0)
+      continue;
+    changed[b / 8] |= static_cast<uint8_t>(1u << (b % 8));
+    for (size_t i = at; i < at + length; ++i) scratch_.push_back(from[i] ^ byte_of(to, i));
+  }
+  std::vector<uint8_t> packed(changed.size() + ZSTD_compressBound(scratch_.size()));
+  std::copy(changed.begin(), changed.end(), packed.begin());
+  const size_t n =
+      ZSTD_compressCCtx(static_cast<ZSTD_CCtx*>(compressor_), packed.data() + changed.size(),
+                        packed.size() - changed.size(), scratch_.data(), scratch_.size(), kLevel);
   if (ZSTD_isError(n)) throw std::runtime_error(ZSTD_getErrorName(n));
-  packed.resize(n);
+  packed.resize(changed.size() + n);
   packed.shrink_to_fit();
   return packed;
 }
 
 std::vector<uint8_t> RewindHistory::undo(const std::vector<uint8_t>& next, const Older& older) {
-  scratch_.resize(older.size);
+  const size_t blocks = (older.size + kBlock - 1) / kBlock;
+  const size_t bitmap = (blocks + 7) / 8;
+  size_t changed_bytes = 0;
+  for (size_t b = 0; b < blocks; ++b) {
+    if (older.difference[b / 8] & (1u << (b % 8)))
+      changed_bytes += std::min(kBlock, older.size - b * kBlock);
+  }
+  scratch_.resize(changed_bytes);
   const size_t n =
       ZSTD_decompressDCtx(static_cast<ZSTD_DCtx*>(decompressor_), scratch_.data(), scratch_.size(),
-                          older.difference.data(), older.difference.size());
-  if (ZSTD_isError(n) || n != older.size) throw std::runtime_error("a rewind step is damaged");
-  std::vector<uint8_t> bytes;
-  xor_into(bytes, scratch_, next);
+                          older.difference.data() + bitmap, older.difference.size() - bitmap);
+  if (ZSTD_isError(n) || n != changed_bytes) throw std::runtime_error("a rewind step is damaged");
+  std::vector<uint8_t> bytes(
+      next.begin(), next.begin() + static_cast<std::ptrdiff_t>(std::min(next.size(), older.size)));
+  bytes.resize(older.size, 0);
+  size_t from = 0;
+  for (size_t b = 0; b < blocks; ++b) {
+    if (!(older.difference[b / 8] & (1u << (b % 8)))) continue;
+    const size_t at = b * kBlock;
+    const size_t length = std::min(kBlock, older.size - at);
+    for (size_t i = 0; i < length; ++i) bytes[at + i] ^= scratch_[from + i];
+    from += length;
+  }
   return bytes;
 }
 
