@@ -3,11 +3,15 @@
 // sound and the pictures side by side; both handed to the encoder's own thread.
 #include "recorders/video_writer.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "machine/message.h"
 #include "machine/screen.h"
 #include "sound/speaker_renderer.h"
 #include "video_encoder.h"
@@ -23,17 +27,22 @@ constexpr size_t kSoundHandedOverAtOnce = kSampleRate / 10;
 class VideoWriter final : public MachineObserver {
  public:
   VideoWriter(const std::filesystem::path& path, const VideoFormat& format, int scale)
-      : worker_(std::make_unique<VideoEncoder>(path, format, scale)),
+      : path_(path),
+        worker_(std::make_unique<VideoEncoder>(path, format, scale)),
         has_sound_(format.audio_codec != nullptr) {}
 
   void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
+    if (ended_at_) return;
     start_at(t);
+    last_seen_ = t;
     render(t);
     renderer_.port_write(t, port, value);
   }
 
   void on_refresh(Ticks t, const Display& display) override {
+    if (ended_at_) return;
     start_at(t);
+    last_seen_ = t;
     render(t);
     if (display.mode != kModeGraphics) return;
     if (shown_ && std::equal(display.pixels.begin(), display.pixels.end(), pixels_.begin()) &&
@@ -48,10 +57,22 @@ class VideoWriter final : public MachineObserver {
   }
 
   void on_end(Ticks t) override {
+    if (ended_at_) t = *ended_at_;
     start_at(t);
     render(t);
     hand_over_sound();
     worker_.finish(t - start_);
+  }
+
+  // A video's time only goes on: at a load it ends where the play was, said once, and the
+  // file is completed at the run's end as any other.
+  void on_state_loaded(Ticks, const ObserverMark*, std::span<const StampedByte>,
+                       uint32_t) override {
+    if (ended_at_) return;
+    ended_at_ = last_seen_;
+    print_message(
+        fmt::format("{}: a video cannot go back to a loaded state; it ends where the load came",
+                    path_.string()));
   }
 
  private:
@@ -86,6 +107,7 @@ class VideoWriter final : public MachineObserver {
     samples_ = {};
   }
 
+  std::filesystem::path path_;
   VideoWorker worker_;
   bool has_sound_;
   SpeakerRenderer renderer_;
@@ -93,6 +115,8 @@ class VideoWriter final : public MachineObserver {
   std::vector<int16_t> samples_;  // rendered, not yet handed over
   bool shown_ = false;
   bool started_ = false;
+  std::optional<Ticks> ended_at_;  // a load ended the video here
+  Ticks last_seen_ = 0;            // the latest moment the writer was told of
   Ticks start_ = 0;
   std::array<uint8_t, kVideoMemoryBytes> pixels_{};
   std::array<uint8_t, kDacBytes> dac_{};
