@@ -1,13 +1,18 @@
-// The game's own stack with ucontext: the keeper (the caller of run) and the game switch to each
-// other; the keeper copies the game's frames out or back in while the game is switched away.
-// Under the address sanitizer every switch is announced, and copied frames are read and written
+// The game's own stack: the keeper (the caller of run) and the game switch to each other; the
+// keeper copies the game's frames out or back in while the game is switched away. Natively with
+// ucontext; in the web build with emscripten's fibers (the first section below). Natively,
+// under the address sanitizer every switch is announced, and copied frames are read and written
 // without its checks (their red zones are poisoned; after a copy back they are left open).
 #include "game_stack.h"
 
 #include <stdexcept>
 #include <utility>
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fiber.h>
+
+#include <cstring>
+#else
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -35,51 +40,164 @@ namespace {
 
 thread_local GameStack* active_stack = nullptr;
 thread_local GameStack* starting_stack = nullptr;
-// Below the frames kept, a margin for the switch's own frame and the red zone.
-constexpr uintptr_t kMargin = 1024;
-
-PK_NOT_SANITIZED void copy_unchecked(uint8_t* to, const uint8_t* from, size_t bytes) {
-  for (size_t i = 0; i < bytes; ++i) to[i] = from[i];
-}
 
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
 
-struct GameStack::Switch {};
-GameStack::GameStack() = default;
+// Emscripten's fibers (ASYNCIFY): a switch unwinds the side that leaves, writing the locals of
+// each of its frames into its fiber's unwind buffer, and rewinds the other from its own. A game
+// switched away is then wholly in memory: its C stack from the fiber's stack pointer up, its
+// unwind buffer up to that buffer's pointer, and those pointers in the fiber. The page's
+// sleeps (emscripten_sleep, which the web host calls inside a refresh) unwind the game's fiber
+// into a buffer of their own and rewind it later, as on the page's stack.
+namespace {
+// The C stack holds only what a frame keeps in memory (locals whose address is taken, arrays);
+// the unwind buffer a few words a frame.
+constexpr size_t kStackBytes = size_t{2} << 20;
+constexpr size_t kUnwindBytes = size_t{64} << 10;
+constexpr uintptr_t kStackAlign = 16;
+}  // namespace
+
+struct GameStack::Switch {
+  emscripten_fiber_t game{};
+  emscripten_fiber_t keeper{};
+  std::vector<uint8_t> stack = std::vector<uint8_t>(kStackBytes + kStackAlign);
+  std::vector<uint8_t> game_unwind = std::vector<uint8_t>(kUnwindBytes);
+  std::vector<uint8_t> keeper_unwind = std::vector<uint8_t>(kUnwindBytes);
+  uint8_t* bottom() {
+    const auto at = reinterpret_cast<uintptr_t>(stack.data());
+    return reinterpret_cast<uint8_t*>((at + kStackAlign - 1) & ~(kStackAlign - 1));
+  }
+  uint8_t* top() { return bottom() + kStackBytes; }
+  uint8_t* unwind_begin() { return game_unwind.data(); }
+};
+
+GameStack::GameStack() : switch_(std::make_unique<Switch>()) {}
 GameStack::~GameStack() = default;
-bool GameStack::can_keep_places() {
-  return false;
-}
-void GameStack::run(void (*entry)()) {
-  entry();
-}
-bool GameStack::launch(void (*entry)()) {
-  entry();
-  return false;
-}
-bool GameStack::resume() {
-  return false;
-}
-void GameStack::yield() {}
-bool GameStack::serve() {
-  return false;
-}
-bool GameStack::keep_place(std::vector<uint8_t>&) {
-  throw std::logic_error("this build cannot keep the game's place");
-}
-void GameStack::go_to_place(std::span<const uint8_t>) {
-  throw std::logic_error("this build cannot keep the game's place");
-}
+
 GameStack* GameStack::active() {
-  return nullptr;
+  return active_stack;
 }
-void GameStack::switch_to_keeper() {}
-void GameStack::switch_to_game() {}
-void GameStack::serve_keep() {}
-void GameStack::serve_go_to() {}
-void GameStack::start_game() {}
+
+// The keeper's fiber is taken afresh from wherever launch or resume is called.
+void GameStack::switch_to_game() {
+  Switch& s = *switch_;
+  emscripten_fiber_init_from_current_context(&s.keeper, s.keeper_unwind.data(),
+                                             s.keeper_unwind.size());
+  GameStack* const outer = active_stack;
+  active_stack = this;
+  emscripten_fiber_swap(&s.keeper, &s.game);
+  active_stack = outer;
+}
+
+void GameStack::switch_to_keeper() {
+  Switch& s = *switch_;
+  emscripten_fiber_swap(&s.game, &s.keeper);
+}
+
+void GameStack::start_game() {
+  GameStack* self = starting_stack;
+  try {
+    self->entry_();
+  } catch (...) {
+    self->failure_ = std::current_exception();
+  }
+  self->finished_ = true;
+  self->switch_to_keeper();
+}
+
+void GameStack::run(void (*entry)()) {
+  for (bool going = launch(entry); going; going = resume()) {
+  }
+}
+
+bool GameStack::launch(void (*entry)()) {
+  Switch& s = *switch_;
+  entry_ = entry;
+  finished_ = false;
+  failure_ = nullptr;
+  starting_stack = this;
+  emscripten_fiber_init(
+      &s.game, [](void*) { start_game(); }, nullptr, s.bottom(), kStackBytes, s.unwind_begin(),
+      kUnwindBytes);
+  switch_to_game();
+  return serve();
+}
+
+bool GameStack::resume() {
+  if (finished_) return false;
+  switch_to_game();
+  return serve();
+}
+
+bool GameStack::serve() {
+  while (!finished_) {
+    const Request request = std::exchange(request_, Request::none);
+    if (request == Request::yield) return true;
+    if (request == Request::keep) serve_keep();
+    if (request == Request::go_to) serve_go_to();
+    switch_to_game();
+  }
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return false;
+}
+
+void GameStack::yield() {
+  request_ = Request::yield;
+  switch_to_keeper();
+}
+
+bool GameStack::keep_place(std::vector<uint8_t>& out) {
+  keep_into_ = &out;
+  resumed_ = false;
+  request_ = Request::keep;
+  switch_to_keeper();
+  return resumed_;
+}
+
+void GameStack::go_to_place(std::span<const uint8_t> place) {
+  go_to_ = place;
+  request_ = Request::go_to;
+  switch_to_keeper();
+  throw std::logic_error("the game's place was not gone to");
+}
+
+// The place: the game's fiber as the switch left it, its C stack from its stack pointer up and
+// its unwind buffer up to that buffer's pointer.
+void GameStack::serve_keep() {
+  Switch& s = *switch_;
+  keep_from_ = reinterpret_cast<uintptr_t>(s.game.stack_ptr);
+  const auto* stack = reinterpret_cast<const uint8_t*>(keep_from_);
+  const auto* unwound = static_cast<const uint8_t*>(s.game.asyncify_data.stack_ptr);
+  std::vector<uint8_t>& out = *keep_into_;
+  const auto* fiber = reinterpret_cast<const uint8_t*>(&s.game);
+  out.insert(out.end(), fiber, fiber + sizeof s.game);
+  out.insert(out.end(), stack, static_cast<const uint8_t*>(s.top()));
+  out.insert(out.end(), static_cast<const uint8_t*>(s.unwind_begin()), unwound);
+}
+
+// Everything of the place goes back where it was kept from: the fiber's pointers name the same
+// addresses in this process.
+void GameStack::serve_go_to() {
+  Switch& s = *switch_;
+  emscripten_fiber_t fiber;
+  if (go_to_.size() < sizeof fiber) throw std::logic_error("a place too short");
+  std::memcpy(&fiber, go_to_.data(), sizeof fiber);
+  auto* const stack = static_cast<uint8_t*>(fiber.stack_ptr);
+  auto* const unwound = static_cast<uint8_t*>(fiber.asyncify_data.stack_ptr);
+  const bool fits = fiber.stack_base == s.top() && fiber.stack_limit == s.bottom() &&
+                    fiber.entry == nullptr && stack >= s.bottom() && stack <= s.top() &&
+                    unwound >= s.unwind_begin() && unwound <= s.unwind_begin() + kUnwindBytes;
+  const size_t stack_bytes = fits ? static_cast<size_t>(s.top() - stack) : 0;
+  const size_t unwound_bytes = fits ? static_cast<size_t>(unwound - s.unwind_begin()) : 0;
+  if (!fits || go_to_.size() != sizeof fiber + stack_bytes + unwound_bytes)
+    throw std::logic_error("a place that does not fit the game's stack");
+  std::memcpy(stack, go_to_.data() + sizeof fiber, stack_bytes);
+  std::memcpy(s.unwind_begin(), go_to_.data() + sizeof fiber + stack_bytes, unwound_bytes);
+  s.game = fiber;
+  resumed_ = true;
+}
 
 #else
 
@@ -87,6 +205,12 @@ namespace {
 // Deep enough for whatever a host does inside a refresh (a graphics driver included); the
 // pages are only touched as far as they are used.
 constexpr size_t kStackBytes = size_t{8} << 20;
+// Below the frames kept, a margin for the switch's own frame and the red zone.
+constexpr uintptr_t kMargin = 1024;
+
+PK_NOT_SANITIZED void copy_unchecked(uint8_t* to, const uint8_t* from, size_t bytes) {
+  for (size_t i = 0; i < bytes; ++i) to[i] = from[i];
+}
 }  // namespace
 
 // The sanitizer's own swapcontext warns of false positives and clears the shadow of the whole
@@ -137,10 +261,6 @@ GameStack::~GameStack() {
   __asan_unpoison_memory_region(switch_->bottom(), kStackBytes);
 #endif
   ::munmap(switch_->memory, switch_->guard + kStackBytes);
-}
-
-bool GameStack::can_keep_places() {
-  return true;
 }
 
 GameStack* GameStack::active() {

@@ -18,9 +18,6 @@ class GameStack {
   GameStack(const GameStack&) = delete;
   GameStack& operator=(const GameStack&) = delete;
 
-  // Whether this build can keep the game's place (the web build runs the game on the page's
-  // own stack, where the frames are not in memory the program can copy).
-  static bool can_keep_places();
   // Runs entry on the game's stack until it returns; what it throws is thrown here.
   void run(void (*entry)());
   // The same a step at a time, for a host that must return between pictures: launch starts the

@@ -14,7 +14,7 @@ namespace vpc {
 
 SteppedRun::SteppedRun(Machine& machine, void (*entry)())
     : machine_(machine), scope_(machine), entry_(entry), stack_(std::make_unique<GameStack>()) {
-  if (GameStack::can_keep_places()) machine_.s_->stack = stack_.get();
+  machine_.s_->stack = stack_.get();
 }
 
 SteppedRun::~SteppedRun() {

@@ -142,8 +142,7 @@ class Machine {
   // idle uses it: a key that the refresh queues, stamped with that time, is then taken by the
   // key wait at its own stamp, exactly as a replay of the recording takes it.
   void advance_through_refresh();
-  // Whether this machine can take snapshots now: the game runs on its own stack (run_program),
-  // which this build supports.
+  // Whether this machine can take snapshots now: the game runs on its own stack (run_program).
   bool can_take_snapshots() const;
   // Throws the pending stop request, if any (request_stop). The clock looks at it at every
   // refresh and key wait; a host that holds the machine inside a refresh (a pause) looks too.
