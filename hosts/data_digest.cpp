@@ -2,20 +2,18 @@
 // chunk at a time (a data file may be larger than the game reads).
 #include "data_digest.h"
 
-#include <nettle/sha2.h>
-
 #include <fstream>
 #include <vector>
 
 #include "machine/dos_names.h"
+#include "recorders/sha256.h"
 
 namespace vpc {
 
 Digest data_digest(const std::filesystem::path& folder, std::span<const RequiredFile> files) {
-  sha256_ctx context;
-  sha256_init(&context);
+  Sha256 hash;
   const auto add = [&](const void* bytes, size_t count) {
-    sha256_update(&context, count, static_cast<const uint8_t*>(bytes));
+    hash.add({static_cast<const uint8_t*>(bytes), count});
   };
   std::vector<char> chunk(65536);
   for (const RequiredFile& file : files) {
@@ -30,9 +28,7 @@ Digest data_digest(const std::filesystem::path& folder, std::span<const Required
     while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
       add(chunk.data(), static_cast<size_t>(in.gcount()));
   }
-  Digest digest;
-  sha256_digest(&context, digest.size(), digest.data());
-  return digest;
+  return hash.finish();
 }
 
 }  // namespace vpc

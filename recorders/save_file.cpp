@@ -8,13 +8,13 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <nettle/sha2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "recorders/sha256.h"
 #include "temporary_file.h"
 
 namespace vpc {
@@ -81,12 +81,9 @@ std::string hex(const Digest& digest) {
 }
 
 Digest sha256(std::span<const uint8_t> bytes) {
-  sha256_ctx context;
-  sha256_init(&context);
-  sha256_update(&context, bytes.size(), bytes.data());
-  Digest digest;
-  sha256_digest(&context, digest.size(), digest.data());
-  return digest;
+  Sha256 hash;
+  hash.add(bytes);
+  return hash.finish();
 }
 
 std::vector<uint8_t> encode_save_file(const SaveFile& save) {

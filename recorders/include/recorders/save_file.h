@@ -14,10 +14,9 @@
 
 #include "machine/emulated_time.h"
 #include "machine/stamped_byte.h"
+#include "recorders/sha256.h"
 
 namespace vpc {
-
-using Digest = std::array<uint8_t, 32>;
 
 struct SaveFile {
   std::string program_version;
