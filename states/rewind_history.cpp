@@ -1,88 +1,133 @@
 // The history's differences, by blocks: a block that is the same in both snapshots costs a
 // bit; the others are XORed with the next snapshot's (a byte it lacks counts as 0) and all of
-// them compressed together at zstd's fastest level. Most of a snapshot (the conventional
-// memory, the pictures not drawn on) does not change from one picture to the next, so only a
-// small part is ever XORed and compressed.
+// them packed together: compressed at zstd's fastest level, or, where the build has no zstd
+// (the web's), kept as runs of zeros. Most of a snapshot (the conventional memory, the pictures
+// not drawn on) does not change from one picture to the next, so only a small part is ever
+// XORed and packed.
 #include "states/rewind_history.h"
-
-#include <zstd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
+#if PK_HISTORY_ZSTD
+#include <zstd.h>
+#else
+#include "zero_runs.h"
+#endif
+
 namespace vpc {
 namespace {
 
+#if PK_HISTORY_ZSTD
 constexpr int kLevel = 1;
+#endif
 constexpr size_t kBlock = 4096;
 
 uint8_t byte_of(const std::vector<uint8_t>& bytes, size_t i) {
   return i < bytes.size() ? bytes[i] : 0;
 }
 
+bool changed(const std::vector<uint8_t>& bitmap, size_t block) {
+  return (bitmap[block / 8] & (1u << (block % 8))) != 0;
+}
+
 }  // namespace
 
-RewindHistory::RewindHistory(Ticks length)
-    : length_(length), compressor_(ZSTD_createCCtx()), decompressor_(ZSTD_createDCtx()) {
-  if (compressor_ == nullptr || decompressor_ == nullptr) {
-    ZSTD_freeCCtx(static_cast<ZSTD_CCtx*>(compressor_));
-    ZSTD_freeDCtx(static_cast<ZSTD_DCtx*>(decompressor_));
-    throw std::bad_alloc();
-  }
-}
+#if PK_HISTORY_ZSTD
 
-RewindHistory::~RewindHistory() {
-  ZSTD_freeCCtx(static_cast<ZSTD_CCtx*>(compressor_));
-  ZSTD_freeDCtx(static_cast<ZSTD_DCtx*>(decompressor_));
-}
+// The contexts are kept for their tables.
+struct RewindHistory::Packer {
+  Packer() : compressor(ZSTD_createCCtx()), decompressor(ZSTD_createDCtx()) {
+    if (compressor == nullptr || decompressor == nullptr) {
+      ZSTD_freeCCtx(compressor);
+      ZSTD_freeDCtx(decompressor);
+      throw std::bad_alloc();
+    }
+  }
+  ~Packer() {
+    ZSTD_freeCCtx(compressor);
+    ZSTD_freeDCtx(decompressor);
+  }
+  Packer(const Packer&) = delete;
+  Packer& operator=(const Packer&) = delete;
+
+  std::vector<uint8_t> pack(const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> packed(ZSTD_compressBound(bytes.size()));
+    const size_t n = ZSTD_compressCCtx(compressor, packed.data(), packed.size(), bytes.data(),
+                                       bytes.size(), kLevel);
+    if (ZSTD_isError(n)) throw std::runtime_error(ZSTD_getErrorName(n));
+    packed.resize(n);
+    packed.shrink_to_fit();
+    return packed;
+  }
+  bool unpack(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) {
+    const size_t n =
+        ZSTD_decompressDCtx(decompressor, out.data(), out.size(), packed.data(), packed.size());
+    return !ZSTD_isError(n) && n == out.size();
+  }
+
+  ZSTD_CCtx* compressor;
+  ZSTD_DCtx* decompressor;
+};
+
+#else
+
+struct RewindHistory::Packer {
+  std::vector<uint8_t> pack(const std::vector<uint8_t>& bytes) { return pack_zero_runs(bytes); }
+  bool unpack(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) {
+    return unpack_zero_runs(packed, out);
+  }
+};
+
+#endif
+
+RewindHistory::RewindHistory(Ticks length) : length_(length), packer_(std::make_unique<Packer>()) {}
+
+RewindHistory::~RewindHistory() = default;
 
 // The difference's layout: one bit a block of `from` (set: the block changed), then the
-// changed blocks' XOR, compressed.
+// changed blocks' XOR, packed.
 std::vector<uint8_t> RewindHistory::difference(const std::vector<uint8_t>& from,
                                                const std::vector<uint8_t>& to) {
   const size_t blocks = (from.size() + kBlock - 1) / kBlock;
-  std::vector<uint8_t> changed((blocks + 7) / 8, 0);
+  std::vector<uint8_t> bitmap((blocks + 7) / 8, 0);
   scratch_.clear();
   for (size_t b = 0; b < blocks; ++b) {
     const size_t at = b * kBlock;
     const size_t length = std::min(kBlock, from.size() - at);
     if (at + length <= to.size() && std::memcmp(from.data() + at, to.data() + at, length) == 0)
       continue;
-    changed[b / 8] |= static_cast<uint8_t>(1u << (b % 8));
+    bitmap[b / 8] |= static_cast<uint8_t>(1u << (b % 8));
     for (size_t i = at; i < at + length; ++i) scratch_.push_back(from[i] ^ byte_of(to, i));
   }
-  std::vector<uint8_t> packed(changed.size() + ZSTD_compressBound(scratch_.size()));
-  std::copy(changed.begin(), changed.end(), packed.begin());
-  const size_t n =
-      ZSTD_compressCCtx(static_cast<ZSTD_CCtx*>(compressor_), packed.data() + changed.size(),
-                        packed.size() - changed.size(), scratch_.data(), scratch_.size(), kLevel);
-  if (ZSTD_isError(n)) throw std::runtime_error(ZSTD_getErrorName(n));
-  packed.resize(changed.size() + n);
+  std::vector<uint8_t> packed = packer_->pack(scratch_);
+  packed.insert(packed.begin(), bitmap.begin(), bitmap.end());
   packed.shrink_to_fit();
   return packed;
 }
 
 std::vector<uint8_t> RewindHistory::undo(const std::vector<uint8_t>& next, const Older& older) {
   const size_t blocks = (older.size + kBlock - 1) / kBlock;
-  const size_t bitmap = (blocks + 7) / 8;
+  const std::vector<uint8_t> bitmap(
+      older.difference.begin(),
+      older.difference.begin() + static_cast<std::ptrdiff_t>((blocks + 7) / 8));
   size_t changed_bytes = 0;
   for (size_t b = 0; b < blocks; ++b) {
-    if (older.difference[b / 8] & (1u << (b % 8)))
-      changed_bytes += std::min(kBlock, older.size - b * kBlock);
+    if (changed(bitmap, b)) changed_bytes += std::min(kBlock, older.size - b * kBlock);
   }
   scratch_.resize(changed_bytes);
-  const size_t n =
-      ZSTD_decompressDCtx(static_cast<ZSTD_DCtx*>(decompressor_), scratch_.data(), scratch_.size(),
-                          older.difference.data() + bitmap, older.difference.size() - bitmap);
-  if (ZSTD_isError(n) || n != changed_bytes) throw std::runtime_error("a rewind step is damaged");
+  const std::vector<uint8_t> packed(
+      older.difference.begin() + static_cast<std::ptrdiff_t>(bitmap.size()),
+      older.difference.end());
+  if (!packer_->unpack(packed, scratch_)) throw std::runtime_error("a rewind step is damaged");
   std::vector<uint8_t> bytes(
       next.begin(), next.begin() + static_cast<std::ptrdiff_t>(std::min(next.size(), older.size)));
   bytes.resize(older.size, 0);
   size_t from = 0;
   for (size_t b = 0; b < blocks; ++b) {
-    if (!(older.difference[b / 8] & (1u << (b % 8)))) continue;
+    if (!changed(bitmap, b)) continue;
     const size_t at = b * kBlock;
     const size_t length = std::min(kBlock, older.size - at);
     for (size_t i = 0; i < length; ++i) bytes[at + i] ^= scratch_[from + i];

@@ -1,11 +1,12 @@
 // The rewind history: the snapshots of the last stretch of play, newest last. The newest is
 // kept whole; each older one only as its difference from the one after it (the bytes XORed,
-// then compressed with zstd), which is small because little changes from refresh to refresh.
-// Taking the newest back out rebuilds the one before it, so rewinding walks back one
-// snapshot at a time.
+// then compressed with zstd, or in the web build packed as runs of zeros), which is small
+// because little changes from refresh to refresh. Taking the newest back out rebuilds the one
+// before it, so rewinding walks back one snapshot at a time.
 #pragma once
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,7 +37,7 @@ class RewindHistory {
  private:
   struct Older {
     Snapshot snapshot;                // everything but its bytes
-    std::vector<uint8_t> difference;  // zstd of its bytes XOR the next one's, then its own tail
+    std::vector<uint8_t> difference;  // its bytes XOR the next one's, then its own tail, packed
     size_t size = 0;                  // its bytes' count
   };
   std::vector<uint8_t> difference(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to);
@@ -46,8 +47,8 @@ class RewindHistory {
   std::deque<Older> older_;  // oldest first
   std::optional<Snapshot> newest_;
   size_t older_bytes_ = 0;
-  void* compressor_;    // ZSTD_CCtx, kept for its tables
-  void* decompressor_;  // ZSTD_DCtx
+  struct Packer;  // zstd's contexts, or the zero runs
+  std::unique_ptr<Packer> packer_;
   std::vector<uint8_t> scratch_;
 };
 
