@@ -75,24 +75,29 @@ void StateKeeper::state_taken(Snapshot snapshot) {
   history_.push(std::move(snapshot));
 }
 
+std::optional<SaveFile> StateKeeper::slot_save(int slot) const {
+  const std::optional<Snapshot>& snapshot = slots_[slot];
+  if (!snapshot) return std::nullopt;
+  // The keys stamped later are already queued only where a script queued them all.
+  SaveFile save{options_.program_version, options_.data_digest, snapshot->time, 0, {}};
+  for (const StampedByte& b : snapshot->movie) {
+    if (b.stamp < snapshot->time) save.movie.push_back(b);
+  }
+  return save;
+}
+
 void StateKeeper::save_to_slot(Snapshot snapshot) {
   const std::filesystem::path file = slot_file(slot_);
   message_ = fmt::format("Saved slot {}", slot_ + 1);
-  if (!file.empty()) {
-    // The keys stamped later are already queued only where a script queued them all.
-    SaveFile save{options_.program_version, options_.data_digest, snapshot.time, 0, {}};
-    for (const StampedByte& b : snapshot.movie) {
-      if (b.stamp < snapshot.time) save.movie.push_back(b);
-    }
-    try {
-      std::filesystem::create_directories(file.parent_path());
-      write_save_file(file, save);
-    } catch (const std::exception& fault) {
-      message_ = fmt::format("Saved slot {}, not on disk", slot_ + 1);
-      print_message(fault.what());
-    }
-  }
   slots_[slot_] = std::move(snapshot);
+  if (file.empty()) return;
+  try {
+    std::filesystem::create_directories(file.parent_path());
+    write_save_file(file, *slot_save(slot_));
+  } catch (const std::exception& fault) {
+    message_ = fmt::format("Saved slot {}, not on disk", slot_ + 1);
+    print_message(fault.what());
+  }
 }
 
 void StateKeeper::state_loaded(Ticks /*t*/) {

@@ -49,6 +49,9 @@ TEST(StateKeeper, SavesLoadsAndRewindsLeaveTheRunThatNeverWentBack) {
             (std::vector<std::string>{"Saved slot 1", "Loaded slot 1", "Slot 2 (empty)",
                                       "Slot 2 is empty", "Slot 1", "Loaded slot 1"}));
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "saves" / "slot-1.pks"));
+  // Every step but a slot's choice leaves work for the next refresh.
+  EXPECT_EQ(host.asked,
+            (std::vector<bool>{true, true, true, true, false, true, true, true, false, true}));
 }
 
 // The slot's file is a save that loads in a fresh machine to the same moment.
@@ -62,6 +65,11 @@ TEST(StateKeeper, ASlotsFileGoesOnAsTheSlotDoes) {
   const Outcome whole = play(script, until, host, log);
   const SaveFile save = read_save_file(keeper.slot_file(0), "1.0", Digest{7});
   EXPECT_EQ(save.time, refresh_time(500));
+  // The same save as the keeper hands it to a host that keeps it elsewhere (the page).
+  ASSERT_TRUE(keeper.slot_filled(0));
+  EXPECT_FALSE(keeper.slot_filled(1));
+  EXPECT_FALSE(keeper.slot_save(1));
+  EXPECT_EQ(encode_save_file(*keeper.slot_save(0)), encode_save_file(save));
   Host fresh_host;
   EventLog fresh_log;
   const Outcome loaded = play(script, until, fresh_host, fresh_log, &save.movie, save.time);

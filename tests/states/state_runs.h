@@ -81,7 +81,10 @@ class KeeperHost final : public Host {
   void refresh(Machine&, Ticks) override {
     if (keeper_ == nullptr) return;
     const auto step = plan_.find(++refreshes_);
-    if (step != plan_.end()) step->second(*keeper_);
+    if (step != plan_.end()) {
+      step->second(*keeper_);
+      asked.push_back(keeper_->asked());
+    }
     const std::string said = keeper_->take_message();
     if (!said.empty()) messages.push_back(said);
   }
@@ -95,6 +98,7 @@ class KeeperHost final : public Host {
   }
   std::vector<std::string> messages;
   std::vector<Ticks> loaded;
+  std::vector<bool> asked;  // after each step of the plan: a request waits for a refresh
 
  private:
   StateKeeper* keeper_;

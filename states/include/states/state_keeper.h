@@ -32,6 +32,11 @@ class StateKeeper {
   void rewind(bool held);
   bool rewinding() const { return rewinding_; }
   int slot() const { return slot_; }
+  // A request waits for the next refresh (a host that rests until an input must not).
+  bool asked() const { return save_asked_ || load_asked_ || rewinding_ || release_asked_; }
+  // Whether a slot holds a state of this run, and that state as a save file.
+  bool slot_filled(int slot) const { return slots_[slot].has_value(); }
+  std::optional<SaveFile> slot_save(int slot) const;
 
   // The machine's state calls, passed through by the host. The history takes a snapshot only
   // where the picture has changed since its last one (`new_picture`), so rewinding goes back
