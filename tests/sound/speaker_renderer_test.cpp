@@ -200,3 +200,53 @@ TEST(SamplePositions, ChunkedRenderingMatchesOneCall) {
 }
 
 }  // namespace
+
+// A renderer's bytes, taken in the middle of a tone with writes still queued past what it has
+// rendered, go on in another renderer exactly as the original does.
+TEST(SavedRenderer, RendersOnExactlyAsTheOriginal) {
+  vpc::SpeakerRenderer original;
+  SpeakerPorts ports(original);
+  std::vector<int16_t> before;
+  ports.start_tone(ms(3.1), 440);
+  original.render_until(ms(20), before);
+  ports.load_divisor(ms(25.3), 1193181 / 880);  // queued past the rendered horizon
+  std::vector<uint8_t> bytes;
+  original.save(bytes);
+
+  const auto play_on = [](vpc::SpeakerRenderer& r) {
+    SpeakerPorts on(r);
+    std::vector<int16_t> out;
+    r.render_until(ms(31), out);
+    on.stop_tone(ms(40.7));
+    r.render_until(ms(120), out);
+    return out;
+  };
+  vpc::SpeakerRenderer other;
+  SpeakerPorts(other).start_tone(ms(1), 1000);  // a state of its own, to be replaced
+  std::vector<int16_t> ignored;
+  other.render_until(ms(9), ignored);
+  ASSERT_TRUE(other.restore(bytes));
+  const std::vector<int16_t> expected = play_on(original);
+  EXPECT_GT(peak(expected), 1000.0);
+  EXPECT_EQ(play_on(other), expected);
+}
+
+// Bytes cut short or run long are refused whole, and the renderer goes on as it was.
+TEST(SavedRenderer, RefusesBytesOfAnotherLength) {
+  vpc::SpeakerRenderer saved;
+  SpeakerPorts ports(saved);
+  ports.start_tone(ms(2), 1000);
+  ports.stop_tone(ms(50));  // both writes still queued
+  std::vector<uint8_t> bytes;
+  saved.save(bytes);
+  std::vector<uint8_t> longer = bytes;
+  longer.push_back(0);
+  for (const size_t cut : {size_t{0}, size_t{7}, bytes.size() / 2, bytes.size() - 1}) {
+    vpc::SpeakerRenderer r;
+    EXPECT_FALSE(r.restore(std::span(bytes).first(cut))) << cut;
+    EXPECT_FALSE(r.restore(longer));
+    std::vector<int16_t> out;
+    r.render_until(ms(60), out);
+    EXPECT_EQ(peak(out), 0.0) << "still the silent renderer it was";
+  }
+}

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "machine/emulated_time.h"
@@ -27,6 +28,13 @@ class SpeakerRenderer {
   void port_write(Ticks t, uint16_t port, uint8_t value);
   // Appends the samples covering emulated time up to `until` (exclusive) to out.
   void render_until(Ticks until, std::vector<int16_t>& out);
+
+  // The renderer as bytes, appended to out, for a state kept outside this object (a libretro
+  // core's, which may be loaded by another process of the same build), and back: restore
+  // renders on exactly as the renderer that saved them would. Bytes that are not such a state
+  // are refused (false) and the renderer is left as it was.
+  void save(std::vector<uint8_t>& out) const;
+  bool restore(std::span<const uint8_t> in);
 
  private:
   struct State;
