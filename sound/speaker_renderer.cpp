@@ -107,6 +107,11 @@ class ConeFilter {
     lp_a2_ = (1.0 - alpha) / a0;
   }
 
+  // Nothing left of the sound in either filter: an input of 0 gives 0 and changes nothing.
+  bool at_rest() const {
+    return hp_x1_ == 0 && hp_y1_ == 0 && lp_x1_ == 0 && lp_x2_ == 0 && lp_y1_ == 0 && lp_y2_ == 0;
+  }
+
   double process(double x) {
     const double hp = settle(hp_b0_ * (x - hp_x1_) - hp_a1_ * hp_y1_);
     hp_x1_ = x;
@@ -193,6 +198,14 @@ struct SpeakerRenderer::State {
   }
 
   void emit(int64_t until_sample, std::vector<int16_t>& out) {
+    // At rest (no drive, no step pending, the cone settled) every sample is 0 until a change.
+    if (drive == 0 && cone.at_rest() &&
+        std::all_of(shortfall.begin(), shortfall.end(), [](double v) { return v == 0.0; })) {
+      if (until_sample > emitted)
+        out.resize(out.size() + static_cast<size_t>(until_sample - emitted));
+      emitted = std::max(emitted, until_sample);
+      return;
+    }
     for (; emitted < until_sample; ++emitted) {
       double& pending = shortfall[emitted % kRingSamples];
       const double y = cone.process(drive + pending) * kAmplitude;

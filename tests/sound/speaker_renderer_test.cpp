@@ -250,3 +250,23 @@ TEST(SavedRenderer, RefusesBytesOfAnotherLength) {
     EXPECT_EQ(peak(out), 0.0) << "still the silent renderer it was";
   }
 }
+
+// After a tone the cone decays to rest and the renderer then gives zeros at once: they begin
+// only once the decay is below one step of a sample, so the tail is never cut short, even
+// where the tone stops just before the refresh that a host renders up to.
+TEST(Silence, FollowsTheConesDecayWithoutAJump) {
+  vpc::SpeakerRenderer renderer;
+  SpeakerPorts ports(renderer);
+  ports.start_tone(ms(1), 440);
+  ports.stop_tone(ms(113));  // its step has passed by refresh 8, at 114.29 ms
+  std::vector<int16_t> out;
+  for (int k = 1; k <= 7000; ++k) renderer.render_until(vpc::refresh_time(k), out);
+  ASSERT_EQ(out.size(), 4800000u);
+  size_t last_sound = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != 0) last_sound = i;
+  }
+  EXPECT_GT(last_sound, 4800u + 480u) << "the cone still sounds after the tone";
+  EXPECT_LT(last_sound, out.size() / 2) << "and is at rest long before the end";
+  EXPECT_LE(std::abs(out[last_sound]), 1) << "sample " << last_sound;
+}
