@@ -10,6 +10,9 @@
 namespace vpc {
 namespace {
 
+// Room for what varies from one snapshot to the next: the open files' windows, the frames.
+constexpr size_t kSnapshotSlack = 64 * 1024;
+
 void save_variables(StateWriter& out) {
   for (const StateVariable& v : state_variables())
     out.put_bytes({static_cast<const uint8_t*>(v.address), v.bytes});
@@ -50,6 +53,10 @@ void Machine::take_snapshot(bool with_movie) {
   s.taking = std::make_unique<Snapshot>();
   Snapshot& snapshot = *s.taking;
   snapshot.time = s.now;
+  // About as large as the one before: one allocation, where a vector grown part by part would
+  // take and give back a block at every doubling (and, in a heap that gives memory back to the
+  // system, fault its pages in again at every snapshot).
+  snapshot.bytes.reserve(s.snapshot_bytes + kSnapshotSlack);
   StateWriter out(snapshot.bytes);
   save_variables(out);
   out.put(s.vga);
@@ -70,6 +77,7 @@ void Machine::take_snapshot(bool with_movie) {
     after_load();
     return;
   }
+  s.snapshot_bytes = snapshot.bytes.size();
   s.host->state_taken(std::move(*s.taking));
   s.taking.reset();
 }

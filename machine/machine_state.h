@@ -51,6 +51,7 @@ struct Machine::State {
   Ticks live_at = 0;
   GameStack* stack = nullptr;         // the game's own stack while run_program runs it there
   std::unique_ptr<Snapshot> taking;   // the snapshot being taken, off the game's stack
+  size_t snapshot_bytes = 0;          // the size of the last snapshot taken
   const Snapshot* loading = nullptr;  // the snapshot being loaded, until the observers heard
 };
 
