@@ -169,6 +169,8 @@ class Installed : public testing::Test {
     EXPECT_EQ(appstream.status, 0) << appstream.output;
     check_metadata(prefix, metainfo);
 
+    check_libretro_core(prefix);
+
     for (int size : kIconSizes) {
       const std::string name = std::to_string(size) + "x" + std::to_string(size);
       const std::string png =
@@ -182,6 +184,33 @@ class Installed : public testing::Test {
       EXPECT_EQ(be32(16), size) << name << " width";
       EXPECT_EQ(be32(20), size) << name << " height";
     }
+  }
+
+  // Where the libretro core is built: the core in the multiarch libretro folder and its info
+  // file beside libretro-core-info's, and the core, opened by a front-end with no system data,
+  // finds the data installed with it.
+  void check_libretro_core(const fs::path& prefix) const {
+    const char* built = std::getenv("PK_LIBRETRO_CORE");
+    if (built == nullptr) return;
+    const fs::path core =
+        prefix / std::getenv("PK_LIBRETRO_INSTALL_DIR") / "palette_knight_libretro.so";
+    ASSERT_TRUE(fs::exists(core)) << core;
+    EXPECT_EQ(fs::status(core).permissions() & fs::perms::owner_exec, fs::perms::none);
+    const std::string info =
+        read_text(prefix / std::getenv("PK_LIBRETRO_INFO_DIR") / "palette_knight_libretro.info");
+    for (const char* line : {"display_name = \"Palette Knight\"\n", "license = \"MIT\"\n",
+                             "savestate = \"true\"\n", "savestate_features = \"deterministic\"\n",
+                             "supports_no_game = \"true\"\n", "categories = \"Game\"\n"}) {
+      EXPECT_NE(info.find(line), std::string::npos) << line << info;
+    }
+    const fs::path system = scratch_ / "libretro-system";
+    fs::create_directories(system);
+    const Result loaded = run(quoted(std::getenv("PK_LIBRETRO_FRONTEND")) + " " + quoted(core) +
+                              " no-game " + quoted(system));
+    EXPECT_EQ(loaded.status, 0) << loaded.output;
+    const fs::path data = (prefix / "share" / "games" / "palette-knight").lexically_normal();
+    EXPECT_NE(loaded.output.find("the game's data: " + data.string()), std::string::npos)
+        << loaded.output;
   }
 
   // The AppStream file's releases are the changelog's, its screenshots the README's pictures,
