@@ -178,8 +178,12 @@ bool LibretroCore::save_state(std::span<uint8_t> out) {
   state.movie = movie_.bytes();
   state.movie_count = static_cast<uint32_t>(movie_.count());
   if (write_core_state(state, out)) return true;
-  say("the game's state no longer fits the core's state size (" + std::to_string(kCoreStateBytes) +
-      " bytes): its movie has grown too long");
+  // Said once: a front-end with run-ahead or rewind asks again at every refresh.
+  if (!said_too_long_) {
+    say("the game's state no longer fits the core's state size (" +
+        std::to_string(kCoreStateBytes) + " bytes): its movie has grown too long");
+  }
+  said_too_long_ = true;
   return false;
 }
 

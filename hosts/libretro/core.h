@@ -105,6 +105,7 @@ class LibretroCore final : public Host {
   Snapshot loading_;  // the snapshot a load_state goes back to
   std::vector<uint8_t> scratch_;
   std::vector<std::string> messages_;
+  bool said_too_long_ = false;
 };
 
 }  // namespace vpc
