@@ -1,5 +1,5 @@
 # Palette Knight: the two commands of a fresh machine are `make play` and `make test`.
-.PHONY: all deps configure build play test test-asan fuzz fuzz-corpus package web serve web-dist web-screenshot \
+.PHONY: all deps configure build play core test test-asan fuzz fuzz-corpus package web serve web-dist web-screenshot \
 	bless bench art-preview demo format clean
 
 JOBS ?= $(shell nproc)
@@ -21,6 +21,13 @@ play:
 	cmake --preset default -DPK_BUILD_TESTS=OFF -DPK_BUILD_BENCH=OFF
 	cmake --build --preset default -j $(JOBS)
 	build/palette-knight || [ $$? -eq 255 ]  # 255: the player quit (Esc, or the window closed)
+
+# The libretro core, build/palette_knight_libretro.so with its info file and the data beside it
+# (libretro.h from Debian's retroarch-dev): retroarch -L build/palette_knight_libretro.so
+core:
+	scripts/install-deps play
+	cmake --preset default
+	cmake --build --preset default --target palette_knight_libretro data -j $(JOBS)
 
 test: build
 	$(MAKE) web
