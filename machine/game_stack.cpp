@@ -76,10 +76,6 @@ struct GameStack::Switch {
 GameStack::GameStack() : switch_(std::make_unique<Switch>()) {}
 GameStack::~GameStack() = default;
 
-GameStack* GameStack::active() {
-  return active_stack;
-}
-
 // The keeper's fiber is taken afresh from wherever launch or resume is called.
 void GameStack::switch_to_game() {
   Switch& s = *switch_;
@@ -107,11 +103,6 @@ void GameStack::start_game() {
   self->switch_to_keeper();
 }
 
-void GameStack::run(void (*entry)()) {
-  for (bool going = launch(entry); going; going = resume()) {
-  }
-}
-
 bool GameStack::launch(void (*entry)()) {
   Switch& s = *switch_;
   entry_ = entry;
@@ -125,42 +116,12 @@ bool GameStack::launch(void (*entry)()) {
   return serve();
 }
 
-bool GameStack::resume() {
-  if (finished_) return false;
-  switch_to_game();
-  return serve();
-}
-
-bool GameStack::serve() {
-  while (!finished_) {
-    const Request request = std::exchange(request_, Request::none);
-    if (request == Request::yield) return true;
-    if (request == Request::keep) serve_keep();
-    if (request == Request::go_to) serve_go_to();
-    switch_to_game();
-  }
-  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  return false;
-}
-
-void GameStack::yield() {
-  request_ = Request::yield;
-  switch_to_keeper();
-}
-
 bool GameStack::keep_place(std::vector<uint8_t>& out) {
   keep_into_ = &out;
   resumed_ = false;
   request_ = Request::keep;
   switch_to_keeper();
   return resumed_;
-}
-
-void GameStack::go_to_place(std::span<const uint8_t> place) {
-  go_to_ = place;
-  request_ = Request::go_to;
-  switch_to_keeper();
-  throw std::logic_error("the game's place was not gone to");
 }
 
 // The place: the game's fiber as the switch left it, its C stack from its stack pointer up and
@@ -263,10 +224,6 @@ GameStack::~GameStack() {
   ::munmap(switch_->memory, switch_->guard + kStackBytes);
 }
 
-GameStack* GameStack::active() {
-  return active_stack;
-}
-
 void GameStack::switch_to_game() {
   Switch& s = *switch_;
 #ifdef PK_STACK_SANITIZED
@@ -309,11 +266,6 @@ void GameStack::start_game() {
   self->switch_to_keeper();
 }
 
-void GameStack::run(void (*entry)()) {
-  for (bool going = launch(entry); going; going = resume()) {
-  }
-}
-
 bool GameStack::launch(void (*entry)()) {
   Switch& s = *switch_;
   entry_ = entry;
@@ -329,30 +281,6 @@ bool GameStack::launch(void (*entry)()) {
   return serve();
 }
 
-bool GameStack::resume() {
-  if (finished_) return false;
-  switch_to_game();
-  return serve();
-}
-
-// The keeper's side: the game's requests until it yields or ends.
-bool GameStack::serve() {
-  while (!finished_) {
-    const Request request = std::exchange(request_, Request::none);
-    if (request == Request::yield) return true;
-    if (request == Request::keep) serve_keep();
-    if (request == Request::go_to) serve_go_to();
-    switch_to_game();
-  }
-  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  return false;
-}
-
-void GameStack::yield() {
-  request_ = Request::yield;
-  switch_to_keeper();
-}
-
 bool GameStack::keep_place(std::vector<uint8_t>& out) {
   const volatile uint8_t marker = 0;
   keep_from_ = (reinterpret_cast<uintptr_t>(&marker) - kMargin) & ~uintptr_t{15};
@@ -361,13 +289,6 @@ bool GameStack::keep_place(std::vector<uint8_t>& out) {
   request_ = Request::keep;
   switch_to_keeper();
   return resumed_;
-}
-
-void GameStack::go_to_place(std::span<const uint8_t> place) {
-  go_to_ = place;
-  request_ = Request::go_to;
-  switch_to_keeper();
-  throw std::logic_error("the game's place was not gone to");
 }
 
 // The place: the game's registers, the depth kept and the frames' bytes.
@@ -405,5 +326,46 @@ void GameStack::serve_go_to() {
 }
 
 #endif
+
+// What both kinds of stack share: the keeper serves the game's requests until it yields or
+// ends.
+GameStack* GameStack::active() {
+  return active_stack;
+}
+
+void GameStack::run(void (*entry)()) {
+  for (bool going = launch(entry); going; going = resume()) {
+  }
+}
+
+bool GameStack::resume() {
+  if (finished_) return false;
+  switch_to_game();
+  return serve();
+}
+
+bool GameStack::serve() {
+  while (!finished_) {
+    const Request request = std::exchange(request_, Request::none);
+    if (request == Request::yield) return true;
+    if (request == Request::keep) serve_keep();
+    if (request == Request::go_to) serve_go_to();
+    switch_to_game();
+  }
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return false;
+}
+
+void GameStack::yield() {
+  request_ = Request::yield;
+  switch_to_keeper();
+}
+
+void GameStack::go_to_place(std::span<const uint8_t> place) {
+  go_to_ = place;
+  request_ = Request::go_to;
+  switch_to_keeper();
+  throw std::logic_error("the game's place was not gone to");
+}
 
 }  // namespace vpc
