@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "recorders/leb128.h"
 #include "recorders/sha256.h"
 #include "temporary_file.h"
 
@@ -26,14 +27,6 @@ constexpr size_t kMaxVersionBytes = 64;
 
 void put_number(std::vector<uint8_t>& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void put_step(std::vector<uint8_t>& out, uint64_t value) {
-  do {
-    const uint8_t low = value & 0x7F;
-    value >>= 7;
-    out.push_back(value != 0 ? (low | 0x80) : low);
-  } while (value != 0);
 }
 
 // Reads the save's bytes in order; running past the end is a truncated file.
@@ -98,7 +91,7 @@ std::vector<uint8_t> encode_save_file(const SaveFile& save) {
   put_number(out, save.movie.size(), 4);
   Ticks last = 0;
   for (const StampedByte& b : save.movie) {
-    put_step(out, static_cast<uint64_t>(b.stamp - last));
+    put_leb128(out, static_cast<uint64_t>(b.stamp - last));
     out.push_back(b.byte);
     last = b.stamp;
   }

@@ -4,28 +4,12 @@
 
 #include <cstring>
 
+#include "recorders/leb128.h"
+
 namespace vpc {
 namespace {
 
 constexpr size_t kShortestRun = 8;
-
-void put_count(std::vector<uint8_t>& out, uint64_t value) {
-  do {
-    const uint8_t low = value & 0x7F;
-    value >>= 7;
-    out.push_back(value != 0 ? (low | 0x80) : low);
-  } while (value != 0);
-}
-
-bool get_count(std::span<const uint8_t> packed, size_t& at, uint64_t& value) {
-  value = 0;
-  for (int shift = 0; shift < 64 && at < packed.size(); shift += 7) {
-    const uint8_t b = packed[at++];
-    value |= uint64_t{b & 0x7Fu} << shift;
-    if ((b & 0x80) == 0) return true;
-  }
-  return false;
-}
 
 size_t zeros_from(std::span<const uint8_t> bytes, size_t i) {
   const size_t n = bytes.size();
@@ -57,8 +41,8 @@ std::vector<uint8_t> pack_zero_runs(std::span<const uint8_t> bytes) {
       if (j - i == kShortestRun || j == n) break;
       i = j;
     }
-    put_count(out, kept_begin - zeros_begin);
-    put_count(out, i - kept_begin);
+    put_leb128(out, kept_begin - zeros_begin);
+    put_leb128(out, i - kept_begin);
     out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(kept_begin),
                bytes.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -71,7 +55,7 @@ bool unpack_zero_runs(std::span<const uint8_t> packed, std::span<uint8_t> out) {
   while (at < packed.size()) {
     uint64_t zeros = 0;
     uint64_t kept = 0;
-    if (!get_count(packed, at, zeros) || !get_count(packed, at, kept)) return false;
+    if (!get_leb128(packed, at, zeros) || !get_leb128(packed, at, kept)) return false;
     if (zeros > out.size() - to || kept > out.size() - to - zeros || kept > packed.size() - at)
       return false;
     std::memset(out.data() + to, 0, zeros);

@@ -4,23 +4,15 @@
 
 #include <algorithm>
 
+#include "recorders/leb128.h"
+
 namespace vpc {
-namespace {
-
-void put_step(std::vector<uint8_t>& out, uint64_t value) {
-  do {
-    const uint8_t low = value & 0x7F;
-    value >>= 7;
-    out.push_back(value != 0 ? (low | 0x80) : low);
-  } while (value != 0);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void MovieEncoding::follow(std::span<const StampedByte> movie) {
   for (size_t i = entries_.size(); i < movie.size(); ++i) {
     const Ticks last = entries_.empty() ? 0 : entries_.back().stamp;
-    put_step(bytes_, static_cast<uint64_t>(movie[i].stamp - last));
+    put_leb128(bytes_, static_cast<uint64_t>(movie[i].stamp - last));
     bytes_.push_back(movie[i].byte);
     entries_.push_back({bytes_.size(), movie[i].stamp});
   }
