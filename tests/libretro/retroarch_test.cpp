@@ -18,6 +18,10 @@ using namespace std::chrono_literals;
 TEST(RetroArch, RunsTheCoreAndItsScreenshotShowsTheTitle) {
   const std::optional<fs::path> retroarch = vpc::testing::find_on_path("retroarch");
   if (!retroarch) GTEST_SKIP() << "RetroArch is not installed (Debian's retroarch)";
+#ifdef PK_ADDRESS_SANITIZER
+  GTEST_SKIP() << "an instrumented core needs the sanitizer's runtime loaded first, and "
+                  "RetroArch is not built with it";
+#endif
   vpc::testing::TempFolder folder;
   const fs::path dir = folder.path();
   const std::optional<vpc::testing::RgbImage> title = vpc::testing::headless_title(
