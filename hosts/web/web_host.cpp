@@ -2,13 +2,16 @@
 // refresh, that refresh's time; while the game waits for a key, the time the wait has reached,
 // before the clock moves on. So a recording replays headless to the same events. A pause and a
 // rest both stop the clock where it is, and play goes on from there, the page's clock taken
-// afresh, as in the window.
+// afresh, as in the window. The states are the window's too (the state keeper: quick saves,
+// slots, rewind); the slots' save files are kept in the browser's storage.
 #include "web_host.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "keys/pc_keys.h"
@@ -18,7 +21,9 @@
 #include "player/player_controls.h"
 #include "player/shown_picture.h"
 #include "player/wall_clock_pacer.h"
+#include "recorders/save_file.h"
 #include "sound/speaker_renderer.h"
+#include "states/state_keeper.h"
 #include "web_inbox.h"
 #include "web_key_rules.h"
 #include "web_keys.h"
@@ -41,9 +46,21 @@ constexpr size_t kPads = 4;  // gamepads the page hands over
 
 class WebHost final : public Host {
  public:
-  explicit WebHost(PlayerSettings settings)
+  WebHost(PlayerSettings settings, const WebStates& states)
       : controls_(std::move(settings), std::make_unique<StorageSaver>()),
-        gain_(controls_.output_gain()) {
+        gain_(controls_.output_gain()),
+        keeper_({static_cast<Ticks>(controls_.settings().rewind_seconds) * kTicksPerSecond,
+                 {},
+                 states.program_version,
+                 states.data_digest}) {
+    // A game started from a slot's save keeps its first moment in that slot at once, so that
+    // loading the slot goes back there without starting afresh again.
+    if (states.start_slot >= 0 && states.start_slot < StateKeeper::kSlots) {
+      keeper_.select_slot(states.start_slot);
+      keeper_.take_message();
+      keeper_.quick_save();
+      starting_from_slot_ = true;
+    }
     show_controls();
   }
 
@@ -53,6 +70,7 @@ class WebHost final : public Host {
   }
 
   void refresh(Machine& machine, Ticks t) override {
+    machine_ = &machine;
     const Clock::time_point due = pacer_.due(t, Clock::now());
     const auto early = due - Clock::now();
     // Waiting is the page's only chance to draw, play and deliver inputs.
@@ -68,10 +86,63 @@ class WebHost final : public Host {
     samples_.clear();
     renderer_.render_until(t, samples_);
     chunk_silent_ = std::all_of(samples_.begin(), samples_.end(), [](int16_t s) { return s == 0; });
+    // Rewinding is silent: the page's queue runs dry.
+    if (keeper_.rewinding()) return;
     unscaled_ = samples_;
     gain_.set_target(controls_.output_gain());
     gain_.apply(samples_);
     page::play(samples_, unscaled_);
+  }
+
+  // States: the keeper decides at the start of each refresh. A load keeps the page's clock where
+  // it was (the refresh gone back to is due when the one given up was), and puts back what the
+  // host kept with the state: the keys held then, the sound, and whether the game was waiting
+  // for a key (the frames gone back to may be inside idle's advance).
+  StateRequest state_request(Ticks t) override {
+    const bool new_picture = machine_ == nullptr || !history_picture_.same_as(machine_->display());
+    const StateRequest request = keeper_.state_request(t, new_picture);
+    if (request.take && machine_ != nullptr) history_picture_.remember(machine_->display());
+    if (request.load != nullptr) load_due_ = pacer_.due(t, Clock::now());
+    taking_slot_ = request.take && request.take_movie;
+    return request;
+  }
+  void state_taken(Snapshot snapshot) override {
+    keeper_.state_taken(std::move(snapshot));
+    if (!std::exchange(taking_slot_, false)) return;
+    if (std::exchange(starting_from_slot_, false)) {
+      keeper_.take_message();
+      page::show_message("Loaded slot " + std::to_string(keeper_.slot() + 1));
+      return;
+    }
+    if (const std::optional<SaveFile> save = keeper_.slot_save(keeper_.slot()))
+      page::store_slot(keeper_.slot(), encode_save_file(*save));
+  }
+  std::unique_ptr<ObserverMark> on_state_taken(Ticks /*t*/) override {
+    auto mark = std::make_unique<PageMark>();
+    mark->held = controls_.keys_at_machine();
+    mark->sound = renderer_;
+    mark->speaker_on = speaker_on_;
+    mark->chunk_silent = chunk_silent_;
+    mark->waiting_for_key = waiting_for_key_;
+    mark->game_waits_for_key = game_waits_for_key_;
+    return mark;
+  }
+  void on_state_loaded(Ticks /*t*/, const ObserverMark* mark, std::span<const StampedByte>,
+                       uint32_t) override {
+    const auto* page_mark = dynamic_cast<const PageMark*>(mark);
+    if (page_mark == nullptr) return;
+    held_then_ = page_mark->held;
+    renderer_ = page_mark->sound;
+    speaker_on_ = page_mark->speaker_on;
+    chunk_silent_ = page_mark->chunk_silent;
+    waiting_for_key_ = page_mark->waiting_for_key;
+    game_waits_for_key_ = page_mark->game_waits_for_key;
+  }
+  void state_loaded(Ticks t) override {
+    keeper_.state_loaded(t);
+    pacer_.rebase(t, load_due_);
+    shown_.forget();
+    history_picture_.forget();
   }
 
   // The game waits for a key and none is queued: inputs that came in are taken now, at the time
@@ -104,20 +175,25 @@ class WebHost final : public Host {
   using Clock = WallClockPacer::Clock;
 
   // Nothing can change until an input comes: the picture is the one shown, the speaker is
-  // silent and no key is held that repeats.
+  // silent, no key is held that repeats and the state keeper waits for no refresh.
   bool may_rest(Machine& machine) const {
     return inbox_.empty() && !controls_.holding() && !speaker_on_ && chunk_silent_ &&
-           shown_.same_as(machine.display());
+           !keeper_.asked() && shown_.same_as(machine.display());
   }
 
+  // After a load, the keys held now and those held then are brought in line first.
   void take_inputs(Machine& machine) {
+    if (held_then_) {
+      controls_.went_back(*held_then_, machine);
+      held_then_.reset();
+    }
     for (const PageInput& input : inbox_.take()) {
       switch (input.kind) {
         case PageInput::Kind::key:
           if (input.value != 0) {
-            controls_.key_down(input.id, input.alt, machine);
+            carry_out(controls_.key_down(input.id, input.alt, machine));
           } else {
-            controls_.key_up(input.id, machine);
+            carry_out(controls_.key_up(input.id, machine));
           }
           break;
         case PageInput::Kind::touch:
@@ -135,7 +211,11 @@ class WebHost final : public Host {
           break;
         case PageInput::Kind::action:
           // Full screen is the page's own: a browser grants it only inside the click or key.
-          controls_.act(static_cast<HostAction>(input.id), machine);
+          if (input.value != 0) {
+            carry_out(controls_.act(static_cast<HostAction>(input.id), machine));
+          } else if (static_cast<HostAction>(input.id) == HostAction::rewind) {
+            carry_out(ScreenRequest::rewind_released);
+          }
           break;
         case PageInput::Kind::focus:
           if (input.value != 0) {
@@ -148,6 +228,38 @@ class WebHost final : public Host {
     }
     controls_.send_repeats(machine);
     show_controls();
+    if (const std::string said = keeper_.take_message(); !said.empty()) page::show_message(said);
+  }
+
+  // The state keys' requests, carried out by the keeper at the next refresh. A slot that holds
+  // no state of this visit but a save file kept from another starts the game afresh from it.
+  void carry_out(ScreenRequest request) {
+    switch (request) {
+      case ScreenRequest::quick_save:
+        keeper_.quick_save();
+        break;
+      case ScreenRequest::quick_load:
+        if (!keeper_.slot_filled(keeper_.slot()) && page::slot_stored(keeper_.slot())) {
+          page::start_from_slot(keeper_.slot());
+        } else {
+          keeper_.quick_load();
+        }
+        break;
+      case ScreenRequest::next_slot:
+        keeper_.select_slot(1);
+        break;
+      case ScreenRequest::previous_slot:
+        keeper_.select_slot(-1);
+        break;
+      case ScreenRequest::rewind_held:
+        keeper_.rewind(true);
+        break;
+      case ScreenRequest::rewind_released:
+        keeper_.rewind(false);
+        break;
+      default:
+        break;
+    }
   }
 
   void pad_change(uint8_t pad, PadInput input, bool down, Machine& machine) {
@@ -178,11 +290,11 @@ class WebHost final : public Host {
 
   void show_controls() {
     const PlayerSettings& settings = controls_.settings();
-    const std::array<int, 3> state{controls_.paused() ? 1 : 0, settings.volume,
-                                   settings.mute ? 1 : 0};
+    const std::array<int, 4> state{controls_.paused() ? 1 : 0, settings.volume,
+                                   settings.mute ? 1 : 0, keeper_.slot()};
     if (state == shown_controls_) return;
     shown_controls_ = state;
-    page::show_controls(controls_.paused(), settings.volume, settings.mute);
+    page::show_controls(controls_.paused(), settings.volume, settings.mute, keeper_.slot());
   }
 
   // The canvas is given a picture only when the picture or the DAC changed; text mode shows
@@ -205,6 +317,16 @@ class WebHost final : public Host {
     page::present(rgba_, refresh);
   }
 
+  // What the page keeps with a state.
+  struct PageMark final : ObserverMark {
+    std::vector<PcKey> held;
+    SpeakerRenderer sound;
+    bool speaker_on = false;
+    bool chunk_silent = true;
+    bool waiting_for_key = false;
+    bool game_waits_for_key = false;
+  };
+
   PlayerControls controls_;
   bool game_waits_for_key_ = false;
   PageInbox inbox_;
@@ -216,18 +338,25 @@ class WebHost final : public Host {
   std::vector<int16_t> samples_;
   std::vector<int16_t> unscaled_;
   std::array<std::array<StickAxis, 2>, kPads> sticks_{};
-  std::array<int, 3> shown_controls_{-1, -1, -1};
+  std::array<int, 4> shown_controls_{-1, -1, -1, -1};
   bool speaker_on_ = false;
   bool chunk_silent_ = true;
   bool waiting_for_key_ = false;
   std::array<uint8_t, 4 * kVideoMemoryBytes> rgba_{};
+  StateKeeper keeper_;
+  Machine* machine_ = nullptr;       // the machine of the refreshes, for the state point's picture
+  ShownPicture history_picture_;     // the picture of the rewind history's last snapshot
+  bool taking_slot_ = false;         // the snapshot being taken goes to a slot
+  bool starting_from_slot_ = false;  // and is the moment the game started from
+  std::optional<std::vector<PcKey>> held_then_;  // to bring in line at the next inputs
+  Clock::time_point load_due_;                   // when the refresh given up by a load was due
 };
 
 }  // namespace
 
-std::unique_ptr<Host> make_web_host(PlayerSettings settings) {
+std::unique_ptr<Host> make_web_host(PlayerSettings settings, const WebStates& states) {
   settings.host_keys = page_host_keys();
-  return std::make_unique<WebHost>(std::move(settings));
+  return std::make_unique<WebHost>(std::move(settings), states);
 }
 
 }  // namespace vpc

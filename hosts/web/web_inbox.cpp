@@ -28,8 +28,8 @@ void PageInbox::pad_axis(uint8_t pad, uint16_t axis, int position) {
   inputs_.push_back({PageInput::Kind::pad_axis, axis, position, pad});
 }
 
-void PageInbox::action(uint16_t host_action) {
-  inputs_.push_back({PageInput::Kind::action, host_action, 0});
+void PageInbox::action(uint16_t host_action, bool down) {
+  inputs_.push_back({PageInput::Kind::action, host_action, down ? 1 : 0});
 }
 
 void PageInbox::focus(bool gained) {

@@ -16,7 +16,8 @@ struct PageInput {
   // key: its usage; touch: the usage of the key the button plays; pad_button: the PadInput;
   // pad_axis: 0 across, 1 up and down; action: the HostAction; focus: nothing.
   uint16_t id;
-  // key, touch, pad_button: 1 down, 0 up; pad_axis: the position, -32768 to 32767; focus: 1
+  // key, touch, pad_button: 1 down, 0 up; pad_axis: the position, -32768 to 32767; action: 1
+  // asked for (a click, or a button held down), 0 a held button let go (the rewind's); focus: 1
   // gained, 0 lost.
   int value;
   uint8_t pad = 0;   // which gamepad
@@ -30,7 +31,7 @@ class PageInbox {
   void touch(uint16_t usage, bool down);
   void pad_button(uint8_t pad, uint16_t input, bool down);
   void pad_axis(uint8_t pad, uint16_t axis, int position);
-  void action(uint16_t host_action);
+  void action(uint16_t host_action, bool down);
   // The page lost the focus (or was hidden) or has it back; a loss first lets every key go.
   void focus(bool gained);
 

@@ -24,10 +24,8 @@ bool read_in_play(PcKey key) {
 
 HostKeys page_host_keys() {
   HostKeys keys;
-  for (const HostAction action :
-       {HostAction::speed_down, HostAction::speed_up, HostAction::frame_advance,
-        HostAction::quick_save, HostAction::quick_load, HostAction::next_slot,
-        HostAction::previous_slot, HostAction::rewind, HostAction::clip}) {
+  for (const HostAction action : {HostAction::speed_down, HostAction::speed_up,
+                                  HostAction::frame_advance, HostAction::clip}) {
     keys.bind(action, {});
   }
   return keys;

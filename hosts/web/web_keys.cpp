@@ -81,7 +81,7 @@ PageListener::~PageListener() {
 }  // namespace vpc
 
 // The page's script: a touch pad button (by the usage of the key it plays), a gamepad's button
-// (a PadInput) or stick axis, a button for a host key (a HostAction).
+// (a PadInput) or stick axis, a button for a host key (a HostAction), clicked or held.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void pk_touch(int usage, int down) {
@@ -105,7 +105,14 @@ EMSCRIPTEN_KEEPALIVE void pk_pad_axis(int pad, int axis, int position) {
 
 EMSCRIPTEN_KEEPALIVE void pk_action(int action) {
   if (vpc::listening.inbox == nullptr) return;
-  vpc::listening.inbox->action(static_cast<uint16_t>(action));
+  vpc::listening.inbox->action(static_cast<uint16_t>(action), true);
+  vpc::page::wake();
+}
+
+// A button held for as long as a key would be (the rewind's): 1 pressed, 0 let go.
+EMSCRIPTEN_KEEPALIVE void pk_hold(int action, int down) {
+  if (vpc::listening.inbox == nullptr) return;
+  vpc::listening.inbox->action(static_cast<uint16_t>(action), down != 0);
   vpc::page::wake();
 }
 }

@@ -23,8 +23,20 @@ EM_JS(void, js_play, (const int16_t* samples, const int16_t* unscaled, int count
   PaletteKnightPage.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count),
                          HEAP16.subarray(unscaled >> 1, (unscaled >> 1) + count));
 });
-EM_JS(void, js_show_controls, (int paused, int volume, int mute), {
-  PaletteKnightPage.showControls(paused !== 0, volume, mute !== 0);
+EM_JS(void, js_show_controls, (int paused, int volume, int mute, int slot), {
+  PaletteKnightPage.showControls(paused !== 0, volume, mute !== 0, slot);
+});
+EM_JS(void, js_show_message, (const char* text), {
+  PaletteKnightPage.showMessage(UTF8ToString(text));
+});
+EM_JS(void, js_store_slot, (int slot, const uint8_t* bytes, int count), {
+  PaletteKnightPage.storeSlot(slot, HEAPU8.slice(bytes, bytes + count));
+});
+EM_JS(int, js_slot_stored, (int slot), {
+  return PaletteKnightPage.slotStored(slot) ? 1 : 0;
+});
+EM_JS(void, js_start_from_slot, (int slot), {
+  PaletteKnightPage.startFromSlot(slot);
 });
 EM_JS(void, js_save_setting, (const char* section, const char* name, const char* value), {
   PaletteKnightPage.saveSetting(UTF8ToString(section), UTF8ToString(name), UTF8ToString(value));
@@ -66,8 +78,24 @@ void play(std::span<const int16_t> samples, std::span<const int16_t> unscaled) {
   }
 }
 
-void show_controls(bool paused, int volume, bool mute) {
-  js_show_controls(paused ? 1 : 0, volume, mute ? 1 : 0);
+void show_controls(bool paused, int volume, bool mute, int slot) {
+  js_show_controls(paused ? 1 : 0, volume, mute ? 1 : 0, slot);
+}
+
+void show_message(const std::string& text) {
+  js_show_message(text.c_str());
+}
+
+void store_slot(int slot, std::span<const uint8_t> save_file) {
+  js_store_slot(slot, save_file.data(), static_cast<int>(save_file.size()));
+}
+
+bool slot_stored(int slot) {
+  return js_slot_stored(slot) != 0;
+}
+
+void start_from_slot(int slot) {
+  js_start_from_slot(slot);
 }
 
 void save_setting(const std::string& section, const std::string& name, const std::string& value) {

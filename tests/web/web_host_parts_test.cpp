@@ -25,11 +25,15 @@ TEST(PageInbox, KeepsInputsInOrderDropsRepeatsAndLetsHeldKeysGoWhenTheFocusGoes)
   inbox.key(kAlt, false, false);
   inbox.touch(kSpace, true);
   inbox.pad_axis(1, 0, -20000);
+  inbox.action(15, true);  // the rewind's button, held and let go
+  inbox.action(15, false);
   EXPECT_EQ(inbox.take(), (std::vector<PageInput>{{Kind::key, kRight, 1},
                                                   {Kind::key, kAlt, 1},
                                                   {Kind::key, kAlt, 0},
                                                   {Kind::touch, kSpace, 1},
-                                                  {Kind::pad_axis, 0, -20000, 1}}));
+                                                  {Kind::pad_axis, 0, -20000, 1},
+                                                  {Kind::action, 15, 1},
+                                                  {Kind::action, 15, 0}}));
   EXPECT_TRUE(inbox.empty());
   inbox.key(kSpace, true, true);
   inbox.focus(false);
@@ -44,8 +48,9 @@ TEST(PageInbox, KeepsInputsInOrderDropsRepeatsAndLetsHeldKeysGoWhenTheFocusGoes)
 }
 
 TEST(PageKeys, TheGamesKeysAndTheHostKeysAreKeptTheRestReachTheBrowser) {
-  constexpr uint16_t kTab = 43, kF1 = 58, kF9 = 66, kP = 19, kG = 10, kEsc = 41, kEnter = 40,
-                     kKeypad4 = 92, kZ = 29, kBracketLeft = 47, kPeriod = 55;
+  constexpr uint16_t kTab = 43, kF1 = 58, kF5 = 62, kF6 = 63, kF7 = 64, kF8 = 65, kF9 = 66,
+                     kBackspace = 42, kP = 19, kG = 10, kEsc = 41, kEnter = 40, kKeypad4 = 92,
+                     kZ = 29, kBracketLeft = 47, kPeriod = 55;
   KeyMap remapped;
   remapped.set(kZ, PcKey{0x38, false});  // Z jumps
   struct Case {
@@ -63,7 +68,12 @@ TEST(PageKeys, TheGamesKeysAndTheHostKeysAreKeptTheRestReachTheBrowser) {
       {kEnter, true, false, false, true},  // Alt+Enter: full screen
       {kTab, false, false, false, false},
       {kF1, false, false, false, false},
-      {kF9, false, false, false, false},
+      {kF5, false, false, false, true},         // quick save
+      {kF9, false, false, false, true},         // quick load
+      {kF6, false, false, false, true},         // the slot before
+      {kF7, false, false, false, true},         // the next slot
+      {kBackspace, false, false, false, true},  // rewind
+      {kF8, false, false, false, false},        // the window's clip
       {kEnter, false, false, false, false},
       {kTab, false, false, true, true},            // the title reads any key
       {kRight, false, true, false, false},         // Ctrl+Right: the browser's
