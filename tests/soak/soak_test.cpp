@@ -93,8 +93,9 @@ TEST(Soak, FortyThousandFramesOfRandomKeysInFlatMemory) {
   while (child.running()) {
     const long kib = resident_kib(child.pid());
     if (kib > 0) samples.push_back(kib);
-    // Often enough that the first tenth of a run of a second or two is after start-up.
-    std::this_thread::sleep_for(20ms);
+    // Often enough that the first tenth of a run of a few tenths of a second (its silences are
+    // rendered at once) is after start-up.
+    std::this_thread::sleep_for(2ms);
   }
   reader.join();
   const pk_test::ChildEnd end = child.wait_for(1s);
@@ -113,7 +114,7 @@ TEST(Soak, FortyThousandFramesOfRandomKeysInFlatMemory) {
   EXPECT_EQ(wav_bytes, 44u + 2u * 48000u * (kRunMs / 1000u)) << "every sample of the run";
 
   // Flat: the largest resident set of the last half is within 4 MiB of the first tenth's.
-  ASSERT_GE(samples.size(), 10u) << "too few samples of a run this long";
+  ASSERT_GE(samples.size(), 50u) << "too few samples of a run this long";
   const size_t tenth = samples.size() / 10;
   const long early = *std::max_element(samples.begin(), samples.begin() + static_cast<long>(tenth));
   const long late =
