@@ -18,9 +18,11 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "machine/message.h"
 #include "machine/screen.h"
 #include "picture_queue.h"
 #include "recorders/png_writer.h"
+#include "timeline_cuts.h"
 
 namespace vpc {
 namespace {
@@ -103,7 +105,7 @@ class CaptureWriter final : public MachineObserver {
   }
 
   void on_refresh(Ticks t, const Display& display) override {
-    if (display.mode != kModeGraphics || failed_) return;
+    if (display.mode != kModeGraphics || failed_ || stopped_) return;
     if (gone_back_) {
       // The last picture before the state is known by its digest only.
       const bool same = written_ > 0 && picture_digest(display) == last_digest_;
@@ -134,17 +136,29 @@ class CaptureWriter final : public MachineObserver {
   // removed (once every picture queued is written), and the next one is compared with the last
   // before the state.
   struct Mark final : ObserverMark {
-    Mark(int64_t n, uint64_t digest) : written(n), last_digest(digest) {}
+    Mark(int64_t n, uint64_t digest, uint64_t taken)
+        : written(n), last_digest(digest), when(taken) {}
     int64_t written;
     uint64_t last_digest;
+    uint64_t when;
   };
   std::unique_ptr<ObserverMark> on_state_taken(Ticks) override {
-    return std::make_unique<Mark>(written_, last_digest_);
+    return std::make_unique<Mark>(written_, last_digest_, cuts_.now());
   }
   void on_state_loaded(Ticks, const ObserverMark* mark, std::span<const StampedByte>,
                        uint32_t) override {
     const auto* at = dynamic_cast<const Mark*>(mark);
-    if (at == nullptr || failed_) return;
+    if (at == nullptr || failed_ || stopped_) return;
+    if (!cuts_.holds(at->when, static_cast<uint64_t>(at->written))) {
+      // Its pictures before the state were written over by another timeline.
+      stopped_ = true;
+      print_message(fmt::format(
+          "{}: the capture no longer holds the timeline of the loaded state; the rest of the run "
+          "is not captured",
+          folder_.string()));
+      return;
+    }
+    cuts_.cut(static_cast<uint64_t>(at->written));
     queue_.drain();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
@@ -174,7 +188,9 @@ class CaptureWriter final : public MachineObserver {
   int64_t written_ = 0;
   uint64_t last_digest_ = 0;  // of the last picture written
   bool gone_back_ = false;    // a load came since the last refresh
-  bool failed_ = false;       // a picture failed and the run was told
+  bool stopped_ = false;      // a load of a timeline the folder no longer holds
+  TimelineCuts cuts_;
+  bool failed_ = false;  // a picture failed and the run was told
   std::array<uint8_t, kVideoMemoryBytes> pixels_{};
   std::array<uint8_t, kDacBytes> dac_{};
   PictureQueue queue_;

@@ -6,6 +6,7 @@
 #include "machine/message.h"
 #include "output_file.h"
 #include "recorders/ms_format.h"
+#include "timeline_cuts.h"
 
 namespace vpc {
 namespace {
@@ -59,22 +60,32 @@ class TraceWriter final : public MachineObserver {
   // A load takes the trace back to where it was at the state: what was gone back over is cut
   // off, so the trace is the timeline played. A pipe cannot be cut: it says so once and takes
   // nothing more until the run's exit.
+  // A state of a timeline the file no longer holds (rewound past, played on otherwise) cannot
+  // be followed either: the trace stops there too, said once.
   struct Mark final : ObserverMark {
-    explicit Mark(uint64_t at) : bytes(at) {}
+    Mark(uint64_t at, uint64_t taken) : bytes(at), when(taken) {}
     uint64_t bytes;
+    uint64_t when;
   };
   std::unique_ptr<ObserverMark> on_state_taken(Ticks) override {
-    return std::make_unique<Mark>(out_.bytes_written());
+    return std::make_unique<Mark>(out_.bytes_written(), cuts_.now());
   }
   void on_state_loaded(Ticks, const ObserverMark* mark, std::span<const StampedByte>,
                        uint32_t) override {
     const auto* at = dynamic_cast<const Mark*>(mark);
-    if (stopped_ || at == nullptr || out_.cut_back(at->bytes)) return;
+    if (stopped_ || at == nullptr) return;
+    const bool held = cuts_.holds(at->when, at->bytes);
+    if (held && out_.cut_back(at->bytes)) {
+      cuts_.cut(at->bytes);
+      return;
+    }
     stopped_ = true;
-    print_message(fmt::format(
-        "{}: a trace into a pipe cannot go back to a loaded state; the rest of the run is not "
-        "traced",
-        out_.path().string()));
+    const char* why =
+        held ? "a trace into a pipe cannot go back to a loaded state; the rest of the run is not "
+               "traced"
+             : "the trace no longer holds the timeline of the loaded state; the rest of the run "
+               "is not traced";
+    print_message(fmt::format("{}: {}", out_.path().string(), why));
   }
 
  private:
@@ -84,6 +95,7 @@ class TraceWriter final : public MachineObserver {
   }
 
   OutputFile out_;
+  TimelineCuts cuts_;
   bool stopped_ = false;
 };
 

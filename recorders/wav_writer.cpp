@@ -14,6 +14,7 @@
 #include "recorders/ms_format.h"
 #include "recorders/wav_file.h"
 #include "sound/speaker_renderer.h"
+#include "timeline_cuts.h"
 
 namespace vpc {
 
@@ -40,28 +41,33 @@ class WavWriter : public MachineObserver {
   // renderer goes on from where it stood. A pipe cannot be cut: it says so once and the rest
   // of the run is left out.
   struct Mark final : ObserverMark {
-    Mark(const SpeakerRenderer& r, Ticks t, uint32_t n, bool was_full)
-        : renderer(r), rendered(t), samples(n), full(was_full) {}
+    Mark(const SpeakerRenderer& r, Ticks t, uint32_t n, bool was_full, uint64_t taken)
+        : renderer(r), rendered(t), samples(n), full(was_full), when(taken) {}
     SpeakerRenderer renderer;
     Ticks rendered;
     uint32_t samples;
     bool full;
+    uint64_t when;
   };
   std::unique_ptr<ObserverMark> on_state_taken(Ticks) override {
-    return std::make_unique<Mark>(renderer_, rendered_, file_.samples(), full_);
+    return std::make_unique<Mark>(renderer_, rendered_, file_.samples(), full_, cuts_.now());
   }
   void on_state_loaded(Ticks, const ObserverMark* mark, std::span<const StampedByte>,
                        uint32_t) override {
     const auto* at = dynamic_cast<const Mark*>(mark);
     if (at == nullptr || stopped_) return;
-    if (!file_.cut_back(at->samples)) {
+    const bool held = cuts_.holds(at->when, at->samples);
+    if (!held || !file_.cut_back(at->samples)) {
       stopped_ = full_ = true;
-      print_message(fmt::format(
-          "{}: a WAV into a pipe cannot go back to a loaded state; the rest of the run is not "
-          "in it",
-          file_.path().string()));
+      const char* why =
+          held ? "a WAV into a pipe cannot go back to a loaded state; the rest of the run is not "
+                 "in it"
+               : "the WAV no longer holds the timeline of the loaded state; the rest of the run "
+                 "is not in it";
+      print_message(fmt::format("{}: {}", file_.path().string(), why));
       return;
     }
+    cuts_.cut(at->samples);
     renderer_ = at->renderer;
     rendered_ = at->rendered;
     full_ = at->full;
@@ -89,7 +95,8 @@ class WavWriter : public MachineObserver {
   SpeakerRenderer renderer_;
   Ticks rendered_ = 0;
   bool full_ = false;
-  bool stopped_ = false;  // a load that a pipe could not follow
+  bool stopped_ = false;  // a load that the file could not follow
+  TimelineCuts cuts_;
   std::vector<int16_t> samples_;
 };
 

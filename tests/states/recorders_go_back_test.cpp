@@ -76,5 +76,35 @@ TEST(RecordersGoBack, TraceWavAndPicturesAreThoseOfTheRunThatNeverWentBack) {
   EXPECT_TRUE(back == plain) << "a picture's bytes differ";
 }
 
+// A slot taken, then rewound past and played on otherwise, then loaded: the files hold another
+// timeline where the slot's was, so each recorder says so once and takes nothing more, leaving
+// whole lines and a whole WAV behind.
+TEST(RecordersGoBack, ALoadOfATimelineWrittenOverStopsEachFileWhole) {
+  const pk_test::TempFolder folder("go-back-over");
+  StateKeeper keeper({refresh_time(70 * 30), {}, "1.0", Digest{}});
+  const auto rewind = [](bool held) { return [held](StateKeeper& k) { k.rewind(held); }; };
+  KeeperHost host(&keeper, {{420, [](StateKeeper& k) { k.quick_save(); }},
+                            {500, rewind(true)},
+                            {700, rewind(false)},
+                            {800, [](StateKeeper& k) { k.quick_load(); }}});
+  ::testing::internal::CaptureStderr();
+  record(folder.path(), host);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  for (const std::string what :
+       {"trace.jsonl: the trace", "sound.wav: the WAV", "pictures: the capture"}) {
+    const size_t at = said.find(what + " no longer holds the timeline of the loaded state");
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(what, at + 1), std::string::npos) << "said once: " << said;
+  }
+  std::istringstream trace(read(folder / "trace.jsonl"));
+  int lines = 0;
+  for (std::string line; std::getline(trace, line); ++lines) {
+    ASSERT_EQ(line.rfind("{\"t\":", 0), 0u) << line;
+    ASSERT_EQ(line.back(), '}') << line;
+    ASSERT_EQ(line.find("{", 1), std::string::npos) << line;
+  }
+  EXPECT_GT(lines, 100);
+}
+
 }  // namespace
 }  // namespace vpc
