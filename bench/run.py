@@ -67,6 +67,11 @@ SAVE_FILE_LIMIT = 100_000
 SAVE_LOAD_TARGET = 63
 SESSION_MINUTES = 30
 REWIND_POINTS = [2, 10, 20, 30]  # minutes into the session
+# The libretro core's targets: a retro_serialize and a retro_unserialize together in 0.5 ms (a
+# save and a load before every run for run-ahead, whose frame is 14.3 ms) over the copies'
+# 1.47 us of the states' runs; a run of the stage at most twice the headless host's refresh.
+CORE_SAVE_LOAD_TARGET = 340
+CORE_RUN_TARGET = 2.0
 
 
 def pcx_file(width, height, pixels):
@@ -249,6 +254,43 @@ def state_rows(row, bench, game, data, folder, copies, demo_wall):
         f"(--until 1: {start_up * 1e3:.1f} ms) plus the demo alone ({demo_wall * 1e3:.1f} ms)",
         f"{wall * 1e3:.1f} ms = {wall / floor:.2f}x the floor", f"<= {SAVE_LOAD_TARGET}x the floor",
         status == 3 and wall <= SAVE_LOAD_TARGET * floor)
+
+
+def core_rows(row, build, data, folder, copies):
+    """The libretro core as a front-end drives it, at points of the same 30-minute session: a
+    save and a load at every run, a run against the headless host's refresh, and a state loaded
+    by a core of another session."""
+    bench = build / "bench" / "libretro_bench"
+    if not bench.exists():
+        row("libretro core", "bench/libretro_bench is not built (no libretro.h: retroarch-dev)",
+            "", "", None)
+        return
+    session = folder / "session.keys"
+    write_session(session, SESSION_MINUTES)
+    save_load, early = (state_benchmark(bench, data, session, f"BM_CoreSaveLoad/{m}")
+                        for m in (30, 2))
+    us = save_load["save_load_median_us"]
+    row("core state save and load", "BM_CoreSaveLoad/30: retro_serialize then retro_unserialize "
+        "of it before each of 700 runs after minute 30, as run-ahead does (save median "
+        f"{save_load['save_median_us']:.0f} us, load {save_load['load_median_us']:.0f} us); at "
+        f"minute 2 median {early['save_load_median_us']:.0f} us",
+        f"{us:.0f} us = {us * 1e3 / copies:.0f}x the copies; 99% "
+        f"{save_load['save_load_p99_us']:.0f} us, slowest {save_load['save_load_max_us']:.0f} us",
+        f"median <= {CORE_SAVE_LOAD_TARGET}x the copies", us * 1e3 <= CORE_SAVE_LOAD_TARGET * copies)
+    run = state_benchmark(bench, data, session, "BM_CoreRun/10")
+    core, headless = run["core_run_cpu_mean_us"], run["headless_refresh_cpu_mean_us"]
+    row("core run of a stage refresh", "BM_CoreRun/10: retro_run at each of 700 runs after "
+        "minute 10 (the game, its sound, its picture converted where it changed), CPU time, "
+        "mean, against the headless host from one refresh's start to the next over the same "
+        f"refreshes (medians {run['core_run_cpu_median_us']:.2f} and "
+        f"{run['headless_refresh_cpu_median_us']:.2f} us)",
+        f"{core:.2f} us = {core / headless:.2f}x the headless {headless:.2f} us",
+        f"<= {CORE_RUN_TARGET}x the headless refresh", core <= CORE_RUN_TARGET * headless)
+    elsewhere = state_benchmark(bench, data, session, "BM_CoreLoadElsewhere/30")
+    ms = elsewhere["load_elsewhere_median_us"] / 1e3
+    row("core state of another process", "BM_CoreLoadElsewhere/30: retro_unserialize of a state "
+        "of minute 30 by a core of another session: its movie replayed from power-on",
+        f"{ms:.1f} ms", "", None)
 
 
 def pillow_decode_ns(path, seconds=0.3):
@@ -445,6 +487,7 @@ def main():
                 ", ".join(goals), passed)
 
         state_rows(row, bench, game, data, folder, copies, demo_wall)
+        core_rows(row, build, data, folder, copies)
 
     header = ("what", "how measured", "figure", "target", "pass")
     print("| " + " | ".join(header) + " |")
