@@ -20,6 +20,7 @@
 #include "player/output_gain.h"
 #include "player/player_controls.h"
 #include "player/shown_picture.h"
+#include "player/state_requests.h"
 #include "player/wall_clock_pacer.h"
 #include "recorders/save_file.h"
 #include "sound/speaker_renderer.h"
@@ -234,32 +235,12 @@ class WebHost final : public Host {
   // The state keys' requests, carried out by the keeper at the next refresh. A slot that holds
   // no state of this visit but a save file kept from another starts the game afresh from it.
   void carry_out(ScreenRequest request) {
-    switch (request) {
-      case ScreenRequest::quick_save:
-        keeper_.quick_save();
-        break;
-      case ScreenRequest::quick_load:
-        if (!keeper_.slot_filled(keeper_.slot()) && page::slot_stored(keeper_.slot())) {
-          page::start_from_slot(keeper_.slot());
-        } else {
-          keeper_.quick_load();
-        }
-        break;
-      case ScreenRequest::next_slot:
-        keeper_.select_slot(1);
-        break;
-      case ScreenRequest::previous_slot:
-        keeper_.select_slot(-1);
-        break;
-      case ScreenRequest::rewind_held:
-        keeper_.rewind(true);
-        break;
-      case ScreenRequest::rewind_released:
-        keeper_.rewind(false);
-        break;
-      default:
-        break;
+    if (request == ScreenRequest::quick_load && !keeper_.slot_filled(keeper_.slot()) &&
+        page::slot_stored(keeper_.slot())) {
+      page::start_from_slot(keeper_.slot());
+      return;
     }
+    hand_to_keeper(keeper_, request);
   }
 
   void pad_change(uint8_t pad, PadInput input, bool down, Machine& machine) {

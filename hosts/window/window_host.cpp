@@ -19,6 +19,7 @@
 #include "player/clip_renderer.h"
 #include "player/present_schedule.h"
 #include "player/shown_picture.h"
+#include "player/state_requests.h"
 #include "player/wall_clock_pacer.h"
 #include "pointer_hider.h"
 #include "render_driver.h"
@@ -217,6 +218,8 @@ class WindowHost final : public Host {
     if (now.volume != volume || now.mute != mute) {
       message_.show(volume_message(now.volume, now.mute), Clock::now());
     }
+    // The state keys are carried out by the state keeper at the next refresh.
+    if (hand_to_keeper(keeper_, request)) return;
     switch (request) {
       case ScreenRequest::toggle_fullscreen:
         screen_->toggle_fullscreen();
@@ -242,32 +245,13 @@ class WindowHost final : public Host {
       case ScreenRequest::frame_advance:
         advance_asked_ = true;
         break;
-      // Carried out by the state keeper at the next refresh.
-      case ScreenRequest::quick_save:
-        keeper_.quick_save();
-        break;
-      case ScreenRequest::quick_load:
-        keeper_.quick_load();
-        break;
-      case ScreenRequest::next_slot:
-        keeper_.select_slot(1);
-        break;
-      case ScreenRequest::previous_slot:
-        keeper_.select_slot(-1);
-        break;
-      case ScreenRequest::rewind_held:
-        keeper_.rewind(true);
-        break;
-      case ScreenRequest::rewind_released:
-        keeper_.rewind(false);
-        break;
       case ScreenRequest::clip:
         message_.show(clips_.start({"/proc/self/exe", data_folder_, screenshot_folder_,
                                     controls_.settings().clip_format, machine.now(), clip_length_,
                                     machine.movie(), program_version_, data_digest_}),
                       Clock::now());
         break;
-      case ScreenRequest::none:
+      default:  // none, and the state keys, handed to the keeper above
         break;
     }
   }
