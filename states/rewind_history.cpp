@@ -1,28 +1,17 @@
 // The history's differences, by blocks: a block that is the same in both snapshots costs a
 // bit; the others are XORed with the next snapshot's (a byte it lacks counts as 0) and all of
-// them packed together: compressed at zstd's fastest level, or, where the build has no zstd
-// (the web's), kept as runs of zeros. Most of a snapshot (the conventional memory, the pictures
-// not drawn on) does not change from one picture to the next, so only a small part is ever
-// XORed and packed.
+// them packed together (states/byte_packer.h). Most of a snapshot (the conventional memory,
+// the pictures not drawn on) does not change from one picture to the next, so only a small
+// part is ever XORed and packed.
 #include "states/rewind_history.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <stdexcept>
-
-#if PK_HISTORY_ZSTD
-#include <zstd.h>
-#else
-#include "zero_runs.h"
-#endif
 
 namespace vpc {
 namespace {
 
-#if PK_HISTORY_ZSTD
-constexpr int kLevel = 1;
-#endif
 constexpr size_t kBlock = 4096;
 
 uint8_t byte_of(const std::vector<uint8_t>& bytes, size_t i) {
@@ -35,55 +24,8 @@ bool changed(const std::vector<uint8_t>& bitmap, size_t block) {
 
 }  // namespace
 
-#if PK_HISTORY_ZSTD
-
-// The contexts are kept for their tables.
-struct RewindHistory::Packer {
-  Packer() : compressor(ZSTD_createCCtx()), decompressor(ZSTD_createDCtx()) {
-    if (compressor == nullptr || decompressor == nullptr) {
-      ZSTD_freeCCtx(compressor);
-      ZSTD_freeDCtx(decompressor);
-      throw std::bad_alloc();
-    }
-  }
-  ~Packer() {
-    ZSTD_freeCCtx(compressor);
-    ZSTD_freeDCtx(decompressor);
-  }
-  Packer(const Packer&) = delete;
-  Packer& operator=(const Packer&) = delete;
-
-  std::vector<uint8_t> pack(const std::vector<uint8_t>& bytes) {
-    std::vector<uint8_t> packed(ZSTD_compressBound(bytes.size()));
-    const size_t n = ZSTD_compressCCtx(compressor, packed.data(), packed.size(), bytes.data(),
-                                       bytes.size(), kLevel);
-    if (ZSTD_isError(n)) throw std::runtime_error(ZSTD_getErrorName(n));
-    packed.resize(n);
-    packed.shrink_to_fit();
-    return packed;
-  }
-  bool unpack(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) {
-    const size_t n =
-        ZSTD_decompressDCtx(decompressor, out.data(), out.size(), packed.data(), packed.size());
-    return !ZSTD_isError(n) && n == out.size();
-  }
-
-  ZSTD_CCtx* compressor;
-  ZSTD_DCtx* decompressor;
-};
-
-#else
-
-struct RewindHistory::Packer {
-  std::vector<uint8_t> pack(const std::vector<uint8_t>& bytes) { return pack_zero_runs(bytes); }
-  bool unpack(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) {
-    return unpack_zero_runs(packed, out);
-  }
-};
-
-#endif
-
-RewindHistory::RewindHistory(Ticks length) : length_(length), packer_(std::make_unique<Packer>()) {}
+RewindHistory::RewindHistory(Ticks length)
+    : length_(length), packer_(std::make_unique<BytePacker>()) {}
 
 RewindHistory::~RewindHistory() = default;
 

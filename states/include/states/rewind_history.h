@@ -12,6 +12,7 @@
 
 #include "machine/emulated_time.h"
 #include "machine/snapshot.h"
+#include "states/byte_packer.h"
 
 namespace vpc {
 
@@ -47,8 +48,7 @@ class RewindHistory {
   std::deque<Older> older_;  // oldest first
   std::optional<Snapshot> newest_;
   size_t older_bytes_ = 0;
-  struct Packer;  // zstd's contexts, or the zero runs
-  std::unique_ptr<Packer> packer_;
+  std::unique_ptr<BytePacker> packer_;
   std::vector<uint8_t> scratch_;
 };
 
