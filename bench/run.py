@@ -291,6 +291,15 @@ def core_rows(row, build, data, folder, copies):
     row("core state of another process", "BM_CoreLoadElsewhere/30: retro_unserialize of a state "
         "of minute 30 by a core of another session: its movie replayed from power-on",
         f"{ms:.1f} ms", "", None)
+    second = state_benchmark(bench, data, session, "BM_CoreSecondInstance/30")
+    us = second["second_instance_median_us"]
+    row("core state followed by a second instance", "BM_CoreSecondInstance/30: a core of "
+        "another session loads the states a first one saved at each of 700 runs after minute "
+        "30, two runs ahead after each, as RetroArch's second instance for run-ahead does "
+        f"(the first load replays from power-on: slowest {second['second_instance_max_us'] / 1e3:.0f} ms)",
+        f"median {us:.0f} us = {us * 1e3 / copies:.0f}x the copies; 99% "
+        f"{second['second_instance_p99_us']:.0f} us",
+        f"median <= {CORE_SAVE_LOAD_TARGET}x the copies", us * 1e3 <= CORE_SAVE_LOAD_TARGET * copies)
 
 
 def pillow_decode_ns(path, seconds=0.3):

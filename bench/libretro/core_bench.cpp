@@ -14,6 +14,10 @@
 //   BM_CoreLoadElsewhere/M  retro_unserialize of a state of minute M by a core opened afresh
 //                       (another session, as another process is): its movie replayed from
 //                       power-on
+//   BM_CoreSecondInstance/M  a core of another session loads the states a first one saved at
+//                       each of the 700 runs after minute M, running two runs ahead after each
+//                       load, as RetroArch's second instance for run-ahead does: the first load
+//                       replays from power-on, each later one goes on from the one before
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -264,5 +268,45 @@ void BM_CoreLoadElsewhere(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CoreLoadElsewhere)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CoreSecondInstance(benchmark::State& state) {
+  constexpr int kAhead = 2;
+  for (auto _ : state) {
+    // Kept without their trailing zeros: 700 whole states would be 700 MiB.
+    std::vector<std::vector<uint8_t>> saved;
+    size_t state_bytes = 0;
+    {
+      SessionCore first;
+      if (!ready(state, first)) return;
+      first.run_until(static_cast<int>(state.range(0)) * kRunsPerMinute);
+      state_bytes = first.frontend().state_size();
+      for (int i = 0; i < kRunsTimed; ++i) {
+        std::vector<uint8_t> bytes = first.frontend().save_state();
+        while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
+        saved.push_back(std::move(bytes));
+        first.run();
+      }
+    }
+    SessionCore second;
+    Spans loads;
+    std::vector<uint8_t> bytes;
+    for (const std::vector<uint8_t>& kept : saved) {
+      bytes.assign(kept.begin(), kept.end());
+      bytes.resize(state_bytes);
+      const Stamp start = now();
+      const bool loaded = second.frontend().load_state(bytes);
+      const Stamp end = now();
+      if (!loaded) {
+        state.SkipWithError("a state was refused");
+        return;
+      }
+      loads.add(start, end);
+      for (int r = 0; r < kAhead; ++r) second.frontend().run(0);
+      second.frontend().take_sound();
+    }
+    loads.report(state, "second_instance");
+  }
+}
+BENCHMARK(BM_CoreSecondInstance)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,9 @@
 // The core's session: the machine and the game's stepped run, the host's side of each refresh
-// (the inputs, the sound, the picture) and the states, loaded in place when this session took
-// them and replayed from power-on otherwise.
+// (the inputs, the sound, the picture) and the states, loaded from a moment this session kept
+// on their timeline and replayed from power-on otherwise.
 #include "core.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <random>
 #include <utility>
 
 namespace vpc {
@@ -14,21 +11,7 @@ namespace vpc {
 struct LibretroCore::Session {
   std::unique_ptr<Machine> machine;
   std::unique_ptr<SteppedRun> run;  // after the machine, so it goes first
-  ProcessToken token;
-  // Every file open in a state this session took: the snapshot's bytes name them by address,
-  // so they stay alive as long as such a state may come back.
-  std::vector<std::shared_ptr<DosFile>> files;
 };
-
-namespace {
-
-ProcessToken new_token() {
-  std::random_device entropy;
-  const uint64_t session = (uint64_t{entropy()} << 32) ^ entropy();
-  return {static_cast<uint32_t>(::getpid()), session};
-}
-
-}  // namespace
 
 LibretroCore::LibretroCore(std::filesystem::path data_folder, void (*entry)(), std::string version,
                            Digest digest)
@@ -53,6 +36,8 @@ void LibretroCore::reset() {
 }
 
 void LibretroCore::start(const std::vector<StampedByte>* movie, Ticks until) {
+  // The kept snapshots hold the old session's stack: they go first.
+  cache_.clear();
   session_.reset();
   ended_ = false;
   auto session = std::make_unique<Session>();
@@ -63,7 +48,6 @@ void LibretroCore::start(const std::vector<StampedByte>* movie, Ticks until) {
     for (const StampedByte& b : *movie) session->machine->queue_key(b.stamp, b.byte);
   }
   session->run = std::make_unique<SteppedRun>(*session->machine, entry_);
-  session->token = new_token();
   session_ = std::move(session);
   renderer_ = SpeakerRenderer();
   movie_.reset(session_->machine->movie());
@@ -153,26 +137,23 @@ void LibretroCore::state_taken(Snapshot snapshot) {
   taken_ = std::move(snapshot);
 }
 
+void LibretroCore::keep_moment() {
+  step(Pending::take);
+  movie_.follow(session_->machine->movie());
+  cache_.keep(std::move(taken_), movie_.bytes(), movie_.count(), movie_.last_stamp());
+}
+
 bool LibretroCore::save_state(std::span<uint8_t> out) {
   if (ended_) return false;
-  step(Pending::take);
-  Session& session = *session_;
+  keep_moment();
   CoreState state;
-  for (const std::shared_ptr<DosFile>& file : taken_.files) {
-    auto known = std::find(session.files.begin(), session.files.end(), file);
-    if (known == session.files.end()) known = session.files.insert(known, file);
-    state.files.push_back(static_cast<uint32_t>(known - session.files.begin()));
-  }
   scratch_.clear();
   renderer_.save(scratch_);
   const size_t renderer_bytes = scratch_.size();
   input_.save(scratch_);
-  movie_.follow(session.machine->movie());
   state.version = version_;
   state.data_digest = digest_;
-  state.token = session.token;
-  state.time = taken_.time;
-  state.snapshot = taken_.bytes;
+  state.time = session_->machine->now();
   state.renderer = std::span(scratch_).first(renderer_bytes);
   state.input = std::span(scratch_).subspan(renderer_bytes);
   state.movie = movie_.bytes();
@@ -204,62 +185,65 @@ bool LibretroCore::load_state(std::span<const uint8_t> in) {
         hex(state->data_digest).substr(0, 12) + ", this data " + hex(digest_).substr(0, 12) + ")");
     return false;
   }
-  if (!ended_ && state->token == session_->token) return load_here(*state);
-  return replay(*state);
-}
-
-// The session's own snapshot: its bytes and files put back, the machine goes back to it, and
-// the movie is cut back (or replaced, for a state of a timeline since left).
-bool LibretroCore::load_here(const CoreState& state) {
-  Session& session = *session_;
   SpeakerRenderer renderer;
   CoreInput input = input_;
-  if (!renderer.restore(state.renderer) || !input.restore(state.input)) {
+  if (!renderer.restore(state->renderer) || !input.restore(state->input)) {
     say("cannot load the state: a damaged state (its sound or keys)");
     return false;
   }
-  loading_.files.clear();
-  for (uint32_t file : state.files) {
-    if (file >= session.files.size()) {
-      say("cannot load the state: a damaged state (its open files)");
-      return false;
-    }
-    loading_.files.push_back(session.files[file]);
-  }
-  movie_.follow(session.machine->movie());
-  loading_.has_movie = !movie_.starts_with(state.movie, state.movie_count);
-  loading_.movie_length = state.movie_count;
-  loading_.movie.clear();
-  if (loading_.has_movie &&
-      !decode_movie(state.movie, state.movie_count, state.time, loading_.movie)) {
-    say("cannot load the state: a damaged state (its movie)");
-    return false;
-  }
-  loading_.time = state.time;
-  loading_.bytes.assign(state.snapshot.begin(), state.snapshot.end());
-  loading_.marks.clear();
-  step(Pending::load);
-  if (loading_.has_movie) {
-    movie_.reset(session.machine->movie());
-  } else {
-    movie_.cut(state.movie_count);
-  }
+  const KeptMoment* kept =
+      ended_ ? nullptr : cache_.find(state->time, state->movie, state->movie_count, loading_);
+  const bool exact = kept != nullptr && kept->time == state->time;
+  if (kept != nullptr ? !go_on_from(*kept, *state) : !replay(*state)) return false;
   renderer_ = renderer;
   input_ = std::move(input);
   forget_picture();
   show();
+  // Kept, so that a load of a moment just after it (the next step of a rewind, another
+  // instance's run-ahead) goes on from here.
+  if (!exact) keep_moment();
+  return true;
+}
+
+// A kept snapshot (in loading_) on the state's timeline: the machine goes back to it, its
+// movie cut back (or replaced, for a timeline since left), then runs unseen through the
+// state's later bytes up to its moment.
+bool LibretroCore::go_on_from(const KeptMoment& kept, const CoreState& state) {
+  Machine& machine = *session_->machine;
+  std::vector<StampedByte> later;
+  if (kept.time != state.time) {
+    if (!decode_movie(state.movie, state.movie_count, state.time, later)) {
+      say("cannot load the state: a damaged state (its movie)");
+      return false;
+    }
+    later.erase(later.begin(), later.begin() + static_cast<std::ptrdiff_t>(kept.count));
+  }
+  movie_.follow(machine.movie());
+  loading_.has_movie = !movie_.starts_with(kept.movie, kept.count);
+  loading_.movie.clear();
+  if (loading_.has_movie) decode_movie(kept.movie, kept.count, kept.time, loading_.movie);
+  step(Pending::load);
+  if (loading_.has_movie) {
+    movie_.reset(machine.movie());
+  } else {
+    movie_.cut(kept.count);
+  }
+  for (const StampedByte& b : later) machine.queue_key(b.stamp, b.byte);
+  while (!ended_ && machine.now() < state.time) step(Pending::none);
+  if (ended_ || machine.now() != state.time) {
+    say("cannot load the state: its movie does not lead to its moment");
+    return false;
+  }
+  movie_.follow(machine.movie());
   return true;
 }
 
 // A state of another session or process: a new session replays its movie unseen from
-// power-on up to its moment, where the sound and the keys are put back as they were.
+// power-on up to its moment.
 bool LibretroCore::replay(const CoreState& state) {
   std::vector<StampedByte> movie;
-  SpeakerRenderer renderer;
-  CoreInput input = input_;
-  if (!decode_movie(state.movie, state.movie_count, state.time, movie) ||
-      !renderer.restore(state.renderer) || !input.restore(state.input)) {
-    say("cannot load the state: a damaged state");
+  if (!decode_movie(state.movie, state.movie_count, state.time, movie)) {
+    say("cannot load the state: a damaged state (its movie)");
     return false;
   }
   start(&movie, state.time);
@@ -267,8 +251,6 @@ bool LibretroCore::replay(const CoreState& state) {
     say("cannot load the state: its movie does not lead to its moment");
     return false;
   }
-  renderer_ = renderer;
-  input_ = std::move(input);
   return true;
 }
 

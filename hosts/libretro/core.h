@@ -19,6 +19,7 @@
 #include "machine/stepped_run.h"
 #include "movie_encoding.h"
 #include "sound/speaker_renderer.h"
+#include "state_cache.h"
 
 namespace vpc {
 
@@ -48,9 +49,9 @@ class LibretroCore final : public Host {
   // The state of this moment over all of `out` (kCoreStateBytes); false when it does not fit
   // or the game has ended.
   bool save_state(std::span<uint8_t> out);
-  // Goes back (or on) to the moment of a state: at once when this session took it, else by
-  // replaying its movie from power-on. False, with a message, for bytes that are no state of
-  // this program and data.
+  // Goes back (or on) to the moment of a state: from the latest moment this session kept on
+  // the state's timeline (at once when it is the state's own), else by replaying its movie from
+  // power-on. False, with a message, for bytes that are no state of this program and data.
   bool load_state(std::span<const uint8_t> in);
 
  private:
@@ -80,7 +81,9 @@ class LibretroCore final : public Host {
   void end_run();
   void show();
   void forget_picture();
-  bool load_here(const CoreState& state);
+  // Takes a snapshot of this moment into the cache.
+  void keep_moment();
+  bool go_on_from(const KeptMoment& kept, const CoreState& state);
   bool replay(const CoreState& state);
   void say(std::string text) { messages_.push_back(std::move(text)); }
 
@@ -101,8 +104,9 @@ class LibretroCore final : public Host {
   std::vector<int16_t> mono_;
   std::vector<int16_t> stereo_;
   MovieEncoding movie_;
-  Snapshot taken_;    // the snapshot of the last save_state
+  Snapshot taken_;    // the snapshot of the last take
   Snapshot loading_;  // the snapshot a load_state goes back to
+  StateCache cache_;
   std::vector<uint8_t> scratch_;
   std::vector<std::string> messages_;
   bool said_too_long_ = false;

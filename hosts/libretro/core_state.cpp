@@ -9,7 +9,7 @@ namespace vpc {
 namespace {
 
 constexpr char kMagic[8] = {'P', 'K', 'C', 'O', 'R', 'E', '\r', '\n'};
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;
 
 class Writer {
  public:
@@ -70,17 +70,11 @@ bool write_core_state(const CoreState& state, std::span<uint8_t> out) {
   std::copy(state.version.begin(), state.version.end(), version);
   w.put(version);
   w.put(state.data_digest);
-  w.put(state.token.process);
-  w.put(state.token.session);
   w.put(state.time);
-  w.put(static_cast<uint32_t>(state.snapshot.size()));
-  w.put(static_cast<uint32_t>(state.files.size()));
   w.put(static_cast<uint32_t>(state.renderer.size()));
   w.put(static_cast<uint32_t>(state.input.size()));
   w.put(static_cast<uint32_t>(state.movie.size()));
   w.put(state.movie_count);
-  w.put_bytes(state.snapshot);
-  for (uint32_t file : state.files) w.put(file);
   w.put_bytes(state.renderer);
   w.put_bytes(state.input);
   w.put_bytes(state.movie);
@@ -101,24 +95,21 @@ std::optional<CoreState> read_core_state(std::span<const uint8_t> in, std::strin
     fault = "a state of another format (" + std::to_string(format) + ")";
     return std::nullopt;
   }
+  if (in.size() < kCoreStateBytes) {
+    fault = "a damaged state (cut short: " + std::to_string(in.size()) + " of " +
+            std::to_string(kCoreStateBytes) + " bytes)";
+    return std::nullopt;
+  }
   CoreState state;
   char version[kCoreVersionBytes];
-  uint32_t lengths[5] = {};
-  bool whole = r.get(version) && r.get(state.data_digest) && r.get(state.token.process) &&
-               r.get(state.token.session) && r.get(state.time);
+  uint32_t lengths[3] = {};
+  bool whole = r.get(version) && r.get(state.data_digest) && r.get(state.time);
   for (uint32_t& length : lengths) whole = whole && r.get(length);
   whole = whole && r.get(state.movie_count) && state.time >= 0;
   if (whole) {
     state.version.assign(version, std::find(version, version + kCoreVersionBytes, '\0'));
-    std::span<const uint8_t> files;
-    whole = r.take(lengths[0], state.snapshot) && r.take(size_t{lengths[1]} * 4, files) &&
-            r.take(lengths[2], state.renderer) && r.take(lengths[3], state.input) &&
-            r.take(lengths[4], state.movie);
-    for (size_t at = 0; whole && at < files.size(); at += 4) {
-      uint32_t file = 0;
-      std::memcpy(&file, files.data() + at, 4);
-      state.files.push_back(file);
-    }
+    whole = r.take(lengths[0], state.renderer) && r.take(lengths[1], state.input) &&
+            r.take(lengths[2], state.movie);
   }
   if (!whole) {
     fault = "a damaged state (its parts run past its end)";

@@ -7,7 +7,6 @@
 #include "recorders/leb128.h"
 
 namespace vpc {
-namespace {}  // namespace
 
 void MovieEncoding::follow(std::span<const StampedByte> movie) {
   for (size_t i = entries_.size(); i < movie.size(); ++i) {

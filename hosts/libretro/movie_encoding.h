@@ -23,6 +23,8 @@ class MovieEncoding {
 
   std::span<const uint8_t> bytes() const { return bytes_; }
   size_t count() const { return entries_.size(); }
+  // The stamp of the last byte (0 with none).
+  Ticks last_stamp() const { return entries_.empty() ? 0 : entries_.back().stamp; }
   // Whether `encoded`, the encoding of n bytes, is the encoding of the first n of this one.
   bool starts_with(std::span<const uint8_t> encoded, size_t n) const;
 

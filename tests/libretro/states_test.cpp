@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "core_runs.h"
 #include "support/child_process.h"
@@ -19,24 +20,37 @@ constexpr size_t kStateBytes = size_t{1} << 20;
 // Where the parts of a state's header sit (hosts/libretro/core_state.h).
 constexpr size_t kVersionAt = 12;
 constexpr size_t kDigestAt = 28;
-constexpr size_t kSessionAt = 64;
-constexpr size_t kSnapshotLengthAt = 80;
-constexpr size_t kPartsAt = 104;
+constexpr size_t kLengthsAt = 68;
+constexpr size_t kPartsAt = 84;
 
 // The movie of a state (every keyboard byte the machine had, with its time), from its header's
-// lengths: snapshot, files (four bytes each), renderer, input, movie.
+// lengths: renderer, input, movie.
 std::vector<uint8_t> movie_of(const std::vector<uint8_t>& state) {
-  uint32_t lengths[5];
-  std::memcpy(lengths, state.data() + kSnapshotLengthAt, sizeof lengths);
-  const size_t at = kPartsAt + lengths[0] + size_t{4} * lengths[1] + lengths[2] + lengths[3];
+  uint32_t lengths[3];
+  std::memcpy(lengths, state.data() + kLengthsAt, sizeof lengths);
+  const size_t at = kPartsAt + lengths[0] + lengths[1];
   return {state.begin() + static_cast<ptrdiff_t>(at),
-          state.begin() + static_cast<ptrdiff_t>(at + lengths[4])};
+          state.begin() + static_cast<ptrdiff_t>(at + lengths[2])};
+}
+
+// How much of a state is its header and parts: the rest is zeros.
+size_t used_bytes(const std::vector<uint8_t>& state) {
+  uint32_t lengths[3];
+  std::memcpy(lengths, state.data() + kLengthsAt, sizeof lengths);
+  return kPartsAt + lengths[0] + lengths[1] + lengths[2];
+}
+
+// A digest of a run's samples (FNV-1a), kept for each run of a long play.
+uint64_t digest_of(const std::vector<int16_t>& samples) {
+  uint64_t h = 1469598103934665603u;
+  for (int16_t s : samples) h = (h ^ static_cast<uint16_t>(s)) * 1099511628211u;
+  return h;
 }
 
 struct StateCase {
   const char* name;
   int at;              // the run before which the state is saved
-  bool other_session;  // the state's session number changed: it is replayed from power-on
+  bool other_session;  // the core is reset first: the state is replayed from power-on
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) {
@@ -55,15 +69,16 @@ TEST_P(SavedAndLoaded, TheSameInputsGiveTheSameRunAgain) {
   std::vector<uint8_t> state = core->save_state();
   ASSERT_EQ(state.size(), kStateBytes);
   const CoreRuns first = play_runs(*core, play, c.at, c.at + 150);
-  const std::vector<uint8_t> first_keys = movie_of(core->save_state());
-  if (c.other_session) state[kSessionAt] ^= 0x5A;
+  const std::vector<uint8_t> first_end = core->save_state();
+  if (c.other_session) core->reset();
   ASSERT_TRUE(core->load_state(state)) << testing::PrintToString(core->log());
   const CoreRuns again = play_runs(*core, play, c.at, c.at + 150);
   EXPECT_EQ(first.pictures, again.pictures);
   EXPECT_TRUE(first.sound == again.sound);
-  // And the machine was sent the very same keyboard bytes at the same times.
-  EXPECT_TRUE(movie_of(core->save_state()) == first_keys);
-  EXPECT_GT(first_keys.size(), movie_of(state).size()) << "keys were played after the state";
+  // And the state at the end is the same to the byte: the same keyboard bytes at the same
+  // times, the same sound and keys held.
+  EXPECT_TRUE(core->save_state() == first_end);
+  EXPECT_GT(movie_of(first_end).size(), movie_of(state).size()) << "keys were played after it";
   EXPECT_EQ(core->state_size(), kStateBytes) << "one size for the whole session";
 }
 
@@ -154,6 +169,41 @@ TEST(States, AFreshProcessGoesOnFromAStateExactly) {
   ASSERT_TRUE(in) << "the fresh process's output is whole";
   EXPECT_EQ(fresh.pictures, expected.pictures);
   EXPECT_TRUE(fresh.sound == expected.sound);
+  // Two front-ends playing together compare their states: after the same play, the fresh
+  // process's state is this one's to the byte.
+  std::ifstream fresh_state(folder.path() / "fresh.txt.state", std::ios::binary);
+  const std::vector<uint8_t> their_state{std::istreambuf_iterator<char>(fresh_state),
+                                         std::istreambuf_iterator<char>()};
+  ASSERT_EQ(their_state.size(), kStateBytes);
+  EXPECT_TRUE(their_state == core->save_state());
+}
+
+// A rewind as front-ends make one: a state saved before every run, then loaded again from the
+// last run back to the first, each followed by its run: every run gives its picture and sound
+// again, whether the session kept that moment whole, packed, or only one before it.
+TEST(States, ARewindRunByRunGivesEveryRunBack) {
+  const Play& play = play_named("pad");
+  vpc::testing::TempFolder folder;
+  const auto core = loaded_core(folder.path());
+  std::vector<std::vector<uint8_t>> states;
+  std::vector<uint64_t> pictures, sounds;
+  core->take_sound();
+  for (int run = 0; run < play.runs; ++run) {
+    states.push_back(core->save_state());
+    ASSERT_EQ(states.back().size(), kStateBytes) << run;
+    states.back().resize(used_bytes(states.back()));
+    play_run(*core, play, run);
+    pictures.push_back(picture_digest(core->picture()));
+    sounds.push_back(digest_of(core->take_sound()));
+  }
+  for (int run = play.runs - 1; run >= 0; --run) {
+    std::vector<uint8_t> state = states[static_cast<size_t>(run)];
+    state.resize(kStateBytes);
+    ASSERT_TRUE(core->load_state(state)) << run;
+    play_run(*core, play, run);
+    EXPECT_EQ(picture_digest(core->picture()), pictures[static_cast<size_t>(run)]) << run;
+    EXPECT_EQ(digest_of(core->take_sound()), sounds[static_cast<size_t>(run)]) << run;
+  }
 }
 
 struct Damage {
@@ -195,10 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "not a state of this core"},
         Damage{"CutShort", [](std::vector<uint8_t>& s) { s.resize(5000); }, "a damaged state"},
-        Damage{"SnapshotPastTheEnd",
+        Damage{"MoviePastTheEnd",
                [](std::vector<uint8_t>& s) {
                  const uint32_t length = 0x7FFFFFFF;
-                 std::memcpy(s.data() + kSnapshotLengthAt, &length, 4);
+                 std::memcpy(s.data() + kLengthsAt + 8, &length, 4);
                },
                "a damaged state"},
         Damage{"AnotherVersion",

@@ -1,7 +1,8 @@
 // The tests' front-end as a program of its own, for what must happen in another process:
 //   CORE state DATA STATE PLAY FROM UNTIL OUT   loads the game from DATA and the state in the
 //       file STATE, plays runs [FROM, UNTIL) of the named play and writes each run's picture
-//       digest and every sample to OUT, as text (the states test's fresh process);
+//       digest and every sample to OUT, as text, and its state after them to OUT.state (the
+//       states test's fresh process);
 //   CORE no-game SYSTEM                          loads with no game, SYSTEM the system folder,
 //       runs ten refreshes and prints the core's log (the installed copy's test).
 #include <cstdio>
@@ -43,6 +44,10 @@ int play_from_state(char** argv) {
   }
   const pk_test::CoreRuns runs = pk_test::play_runs(frontend, pk_test::play_named(argv[5]),
                                                     std::stoi(argv[6]), std::stoi(argv[7]));
+  const std::vector<uint8_t> end_state = frontend.save_state();
+  std::ofstream(out.string() + ".state", std::ios::binary)
+      .write(reinterpret_cast<const char*>(end_state.data()),
+             static_cast<std::streamsize>(end_state.size()));
   std::ofstream written(out);
   written << runs.pictures.size() << "\n";
   for (uint64_t digest : runs.pictures) written << digest << "\n";
