@@ -1,10 +1,13 @@
 // The game's own stack: the keeper (the caller of run) and the game switch to each other; the
 // keeper copies the game's frames out or back in while the game is switched away. Natively with
-// ucontext; in the web build with emscripten's fibers (the first section below). Natively,
+// Boost.Context's switch (the registers a call keeps, pushed on the stack that leaves: no system
+// call, where ucontext's swapcontext makes one for the signal mask at every switch); in the web
+// build with emscripten's fibers (the first section below). Natively,
 // under the address sanitizer every switch is announced, and copied frames are read and written
 // without its checks (their red zones are poisoned; after a copy back they are left open).
 #include "game_stack.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -14,8 +17,9 @@
 #include <cstring>
 #else
 #include <sys/mman.h>
-#include <ucontext.h>
 #include <unistd.h>
+
+#include <boost/context/detail/fcontext.hpp>
 #endif
 
 #if defined(__has_feature)
@@ -27,7 +31,6 @@
 #define PK_STACK_SANITIZED 1
 #endif
 #ifdef PK_STACK_SANITIZED
-#include <dlfcn.h>
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #define PK_NOT_SANITIZED __attribute__((no_sanitize("address")))
@@ -174,26 +177,12 @@ PK_NOT_SANITIZED void copy_unchecked(uint8_t* to, const uint8_t* from, size_t by
 }
 }  // namespace
 
-// The sanitizer's own swapcontext warns of false positives and clears the shadow of the whole
-// stack at every switch; the switches here are announced to it instead, so the C library's is
-// called.
-int switch_context(ucontext_t* from, ucontext_t* to) {
-#ifdef PK_STACK_SANITIZED
-  using Swap = int (*)(ucontext_t*, const ucontext_t*);
-  static const Swap swap = [] {
-    void* c_library = ::dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    void* found = c_library != nullptr ? ::dlsym(c_library, "swapcontext") : nullptr;
-    return found != nullptr ? reinterpret_cast<Swap>(found) : &::swapcontext;
-  }();
-  return swap(from, to);
-#else
-  return ::swapcontext(from, to);
-#endif
-}
+namespace fcontext = boost::context::detail;
 
+// Each side's context is where its registers were pushed when it last switched away.
 struct GameStack::Switch {
-  ucontext_t game{};
-  ucontext_t keeper{};
+  fcontext::fcontext_t game = nullptr;
+  fcontext::fcontext_t keeper = nullptr;
   uint8_t* memory = nullptr;  // a guard page, then the stack
   size_t guard = 0;
   uint8_t* bottom() const { return memory + guard; }
@@ -231,7 +220,7 @@ void GameStack::switch_to_game() {
 #endif
   GameStack* const outer = active_stack;
   active_stack = this;
-  switch_context(&s.keeper, &s.game);
+  s.game = fcontext::jump_fcontext(s.game, nullptr).fctx;
   active_stack = outer;
 #ifdef PK_STACK_SANITIZED
   __sanitizer_finish_switch_fiber(s.keeper_fake, nullptr, nullptr);
@@ -245,7 +234,7 @@ void GameStack::switch_to_keeper() {
   __sanitizer_start_switch_fiber(finished_ ? nullptr : &s.game_fake, s.keeper_bottom,
                                  s.keeper_size);
 #endif
-  switch_context(&s.game, &s.keeper);
+  s.keeper = fcontext::jump_fcontext(s.keeper, nullptr).fctx;
 #ifdef PK_STACK_SANITIZED
   __sanitizer_finish_switch_fiber(s.game_fake, &s.keeper_bottom, &s.keeper_size);
 #endif
@@ -271,12 +260,11 @@ bool GameStack::launch(void (*entry)()) {
   entry_ = entry;
   finished_ = false;
   failure_ = nullptr;
-  ::getcontext(&s.game);
-  s.game.uc_stack.ss_sp = s.bottom();
-  s.game.uc_stack.ss_size = kStackBytes;
-  s.game.uc_link = nullptr;
   starting_stack = this;
-  ::makecontext(&s.game, &GameStack::start_game, 0);
+  s.game = fcontext::make_fcontext(s.top(), kStackBytes, [](fcontext::transfer_t from) {
+    starting_stack->switch_->keeper = from.fctx;
+    start_game();
+  });
   switch_to_game();
   return serve();
 }
@@ -291,37 +279,41 @@ bool GameStack::keep_place(std::vector<uint8_t>& out) {
   return resumed_;
 }
 
-// The place: the game's registers, the depth kept and the frames' bytes.
+// The place: where the game's registers were pushed, the depth kept and the frames' bytes
+// (the registers among them: they lie just below the frames of keep_place).
 void GameStack::serve_keep() {
   Switch& s = *switch_;
   const uintptr_t top = reinterpret_cast<uintptr_t>(s.top());
+  const auto pushed = reinterpret_cast<uintptr_t>(s.game);
+  keep_from_ = std::min(keep_from_, pushed & ~uintptr_t{15});
   const uint64_t depth = top - keep_from_;
   std::vector<uint8_t>& out = *keep_into_;
   const size_t at = out.size();
-  out.resize(at + sizeof s.game + sizeof depth + depth);
-  copy_unchecked(out.data() + at, reinterpret_cast<const uint8_t*>(&s.game), sizeof s.game);
-  copy_unchecked(out.data() + at + sizeof s.game, reinterpret_cast<const uint8_t*>(&depth),
+  out.resize(at + sizeof pushed + sizeof depth + depth);
+  copy_unchecked(out.data() + at, reinterpret_cast<const uint8_t*>(&pushed), sizeof pushed);
+  copy_unchecked(out.data() + at + sizeof pushed, reinterpret_cast<const uint8_t*>(&depth),
                  sizeof depth);
-  copy_unchecked(out.data() + at + sizeof s.game + sizeof depth,
+  copy_unchecked(out.data() + at + sizeof pushed + sizeof depth,
                  reinterpret_cast<const uint8_t*>(keep_from_), depth);
 }
 
-// The registers go back into the very context they were kept from, so the pointer the context
-// holds to its own floating-point area stays right.
 void GameStack::serve_go_to() {
   Switch& s = *switch_;
+  uintptr_t pushed = 0;
   uint64_t depth = 0;
-  if (go_to_.size() < sizeof s.game + sizeof depth) throw std::logic_error("a place too short");
-  copy_unchecked(reinterpret_cast<uint8_t*>(&depth), go_to_.data() + sizeof s.game, sizeof depth);
-  if (depth > kStackBytes || go_to_.size() != sizeof s.game + sizeof depth + depth)
+  if (go_to_.size() < sizeof pushed + sizeof depth) throw std::logic_error("a place too short");
+  copy_unchecked(reinterpret_cast<uint8_t*>(&pushed), go_to_.data(), sizeof pushed);
+  copy_unchecked(reinterpret_cast<uint8_t*>(&depth), go_to_.data() + sizeof pushed, sizeof depth);
+  uint8_t* const from = s.top() - std::min<uint64_t>(depth, kStackBytes);
+  if (depth > kStackBytes || go_to_.size() != sizeof pushed + sizeof depth + depth ||
+      pushed < reinterpret_cast<uintptr_t>(from) || pushed >= reinterpret_cast<uintptr_t>(s.top()))
     throw std::logic_error("a place that does not fit the game's stack");
-  uint8_t* const from = s.top() - depth;
 #ifdef PK_STACK_SANITIZED
   // The frames given up leave their red zones behind, below the place as well as in it.
   __asan_unpoison_memory_region(s.bottom(), kStackBytes);
 #endif
-  copy_unchecked(from, go_to_.data() + sizeof s.game + sizeof depth, depth);
-  copy_unchecked(reinterpret_cast<uint8_t*>(&s.game), go_to_.data(), sizeof s.game);
+  copy_unchecked(from, go_to_.data() + sizeof pushed + sizeof depth, depth);
+  s.game = reinterpret_cast<fcontext::fcontext_t>(pushed);
   resumed_ = true;
 }
 
