@@ -1,6 +1,6 @@
 // Converting the display: the DAC's colours once per change of the DAC; a picture as it was
 // costs one comparison of the video memory, and of one that changed only the eights of pixels
-// that changed are converted again, found a block of 64 at a time.
+// that changed are converted again, found ten rows and then a block of 64 at a time.
 #include "core_picture.h"
 
 #include <algorithm>
@@ -16,24 +16,19 @@ const uint32_t* CorePicture::show(const Display& display) {
     return rgb_.data();
   }
   const uint8_t* now = display.pixels.data();
-  if (display.mode != kModeGraphics || std::memcmp(pixels_.data(), now, kVideoMemoryBytes) == 0) {
-    return rgb_.data();
-  }
-  // Then a pass over both pictures a block at a time, its words compared without a branch.
-  static_assert(kVideoMemoryBytes % kBlock == 0 && kBlock % 8 == 0);
-  for (int at = 0; at < kVideoMemoryBytes; at += kBlock) {
-    uint64_t differ = 0;
-    for (int w = at; w < at + kBlock; w += 8) {
-      uint64_t shown = 0, wanted = 0;
-      std::memcpy(&shown, pixels_.data() + w, 8);
-      std::memcpy(&wanted, now + w, 8);
-      differ |= shown ^ wanted;
-    }
-    if (differ == 0) continue;
-    for (int w = at; w < at + kBlock; w += 8) {
-      if (std::memcmp(pixels_.data() + w, now + w, 8) == 0) continue;
-      std::memcpy(pixels_.data() + w, now + w, 8);
-      for (int i = w; i < w + 8; ++i) rgb_[i] = colours_[now[i]];
+  if (display.mode != kModeGraphics) return rgb_.data();
+  // Ten rows at a time, then within the rows that changed a block at a time, then its eights:
+  // each with the C library's comparison, which uses the widest words the processor has.
+  static_assert(kVideoMemoryBytes % kRows == 0 && kRows % kBlock == 0 && kBlock % 8 == 0);
+  for (int rows = 0; rows < kVideoMemoryBytes; rows += kRows) {
+    if (std::memcmp(pixels_.data() + rows, now + rows, kRows) == 0) continue;
+    for (int at = rows; at < rows + kRows; at += kBlock) {
+      if (std::memcmp(pixels_.data() + at, now + at, kBlock) == 0) continue;
+      for (int w = at; w < at + kBlock; w += 8) {
+        if (std::memcmp(pixels_.data() + w, now + w, 8) == 0) continue;
+        std::memcpy(pixels_.data() + w, now + w, 8);
+        for (int i = w; i < w + 8; ++i) rgb_[i] = colours_[now[i]];
+      }
     }
   }
   return rgb_.data();

@@ -17,7 +17,8 @@ class CorePicture {
   const uint32_t* show(const Display& display);
 
  private:
-  static constexpr int kBlock = 64;  // the pixels compared, and converted, at a time
+  static constexpr int kRows = 10 * kScreenWidth;  // the pixels compared first, at a time
+  static constexpr int kBlock = 64;                // then compared, and converted, at a time
 
   void convert_all(const Display& display);
 
