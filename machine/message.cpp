@@ -1,4 +1,4 @@
-// Messages on standard error and the table of exit statuses that --help shows.
+// Messages on standard error (or the host's sink) and the table of exit statuses that --help shows.
 #include "machine/message.h"
 
 #include <cstdio>
@@ -72,9 +72,21 @@ std::string quoted_word(std::string_view word) {
   return "'" + printable(word.substr(0, cut)) + "...'";
 }
 
+namespace {
+MessageSink message_sink = nullptr;
+}  // namespace
+
+void set_message_sink(MessageSink sink) {
+  message_sink = sink;
+}
+
 void print_message(std::string_view text) {
   std::string line(kMessagePrefix);
   line += printable(text);
+  if (message_sink != nullptr) {
+    message_sink(line);
+    return;
+  }
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);

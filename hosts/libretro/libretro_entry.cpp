@@ -76,6 +76,11 @@ void log_line(retro_log_level level, const std::string& text) {
   log_printf(level, "%s\n", line.c_str());
 }
 
+// The machine's own lines (a data file read as empty, a sprite not drawn) go to the log too.
+void log_machine_line(const std::string& line) {
+  if (log_printf != nullptr) log_printf(RETRO_LOG_WARN, "%s\n", line.c_str());
+}
+
 void log_core_messages(retro_log_level level) {
   if (!core) return;
   for (const std::string& text : core->take_messages()) log_line(level, text);
@@ -215,6 +220,7 @@ RETRO_API void retro_set_environment(retro_environment_t callback) {
   environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &no_game);
   retro_log_callback log{};
   if (environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log)) log_printf = log.log;
+  vpc::set_message_sink(log_printf != nullptr ? &log_machine_line : nullptr);
 }
 
 RETRO_API void retro_set_video_refresh(retro_video_refresh_t callback) {
@@ -235,6 +241,7 @@ RETRO_API void retro_init(void) {}
 
 RETRO_API void retro_deinit(void) {
   core.reset();
+  vpc::set_message_sink(nullptr);
 }
 
 RETRO_API void retro_get_system_info(retro_system_info* info) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core_runs.h"
+#include "support/text_files.h"
 #include "window/xvfb_session.h"
 
 namespace pk_test {
@@ -73,6 +74,30 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"BesideTheCore", DataCase::Content::none, false, "", true},
         DataCase{"ContentWithoutData", DataCase::Content::empty_folder, true, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the machine says while the game runs (here: the hit's sound file, read again at every
+// hit, cut short after the load, its rest read as zeros) goes to the front-end's log, not to
+// standard error.
+TEST(DataFolder, TheMachinesOwnWarningsGoToTheFrontendsLog) {
+  vpc::testing::TempFolder folder;
+  const fs::path data = folder.path() / "data";
+  fs::create_directories(data);
+  for (const fs::directory_entry& file : fs::directory_iterator(data_folder())) {
+    if (file.path().filename() != "OK.SND") {
+      fs::create_symlink(file.path(), data / file.path().filename());
+    }
+  }
+  fs::copy_file(data_folder() / "OK.SND", data / "OK.SND");
+  Frontend frontend(core_path(), folder.path() / "system");
+  ASSERT_TRUE(frontend.load(data)) << testing::PrintToString(frontend.log());
+  vpc::testing::write_text(data / "OK.SND", "abc");
+  testing::internal::CaptureStderr();
+  play_runs(frontend, play_named("pad"), 0, 400);
+  const std::string stderr_text = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(said(frontend.log(), "palette-knight: OK.SND: file is 3 bytes, expected"))
+      << testing::PrintToString(frontend.log());
+  EXPECT_EQ(stderr_text.find("OK.SND"), std::string::npos) << stderr_text;
+}
 
 }  // namespace
 }  // namespace pk_test

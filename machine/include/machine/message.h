@@ -1,5 +1,5 @@
-// The program's one way to say something on standard error: a line with its prefix,
-// "palette-knight: <text>".
+// The program's one way to say something on standard error (or where its host says): a line
+// with its prefix, "palette-knight: <text>".
 #pragma once
 #include <cstddef>
 #include <string>
@@ -19,7 +19,13 @@ std::string printable(std::string_view text);
 inline constexpr size_t kQuotedWordBytes = 40;
 std::string quoted_word(std::string_view word);
 
-// Writes the whole line at once, the text made printable, and flushes it.
+// Writes the whole line at once, the text made printable, and flushes it; or hands the line
+// (prefix and text, no newline) to the sink, when one is set.
 void print_message(std::string_view text);
+
+// Where the lines go instead of standard error, for a host whose messages have a place of their
+// own (a libretro front-end's log); nullptr for standard error again.
+using MessageSink = void (*)(const std::string& line);
+void set_message_sink(MessageSink sink);
 
 }  // namespace vpc
