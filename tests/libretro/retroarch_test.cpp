@@ -1,6 +1,8 @@
 // RetroArch itself loads the core under an X server of the test's own and runs it for 300
 // frames: the screenshot it takes at the end shows the title as the headless program captures
-// it. Without RetroArch (Debian's retroarch) the test is skipped.
+// it. Without RetroArch (Debian's retroarch) the test is skipped. Under the sanitizers the
+// instrumented core needs their runtimes loaded first: RetroArch is started with the ones this
+// test program runs with preloaded, its own leaks not looked for.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,13 +17,31 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The environment entries that make another program load this one's sanitizer runtimes
+// first (none in a plain build).
+std::vector<std::string> sanitizer_preload() {
+#ifdef PK_ADDRESS_SANITIZER
+  // The address sanitizer's runtime must come first.
+  std::string runtimes[2];
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    const size_t at = line.find('/');
+    if (at == std::string::npos) continue;
+    const std::string name = fs::path(line.substr(at)).filename().string();
+    if (name.rfind("libasan.so", 0) == 0) runtimes[0] = line.substr(at);
+    if (name.rfind("libubsan.so", 0) == 0) runtimes[1] = line.substr(at);
+  }
+  return {"LD_PRELOAD=" + runtimes[0] + (runtimes[1].empty() ? "" : ":" + runtimes[1]),
+          "ASAN_OPTIONS=detect_leaks=0"};
+#else
+  return {};
+#endif
+}
+
 TEST(RetroArch, RunsTheCoreAndItsScreenshotShowsTheTitle) {
   const std::optional<fs::path> retroarch = vpc::testing::find_on_path("retroarch");
   if (!retroarch) GTEST_SKIP() << "RetroArch is not installed (Debian's retroarch)";
-#ifdef PK_ADDRESS_SANITIZER
-  GTEST_SKIP() << "an instrumented core needs the sanitizer's runtime loaded first, and "
-                  "RetroArch is not built with it";
-#endif
   vpc::testing::TempFolder folder;
   const fs::path dir = folder.path();
   const std::optional<vpc::testing::RgbImage> title = vpc::testing::headless_title(
@@ -54,9 +74,10 @@ TEST(RetroArch, RunsTheCoreAndItsScreenshotShowsTheTitle) {
   // Its GameMode client aborts the program when there is no session bus to ask.
   if (const auto session = vpc::testing::find_on_path("dbus-run-session"))
     argv.insert(argv.begin(), {session->string(), "--"});
+  std::vector<std::string> environment = {"DISPLAY=" + xvfb.display(), "WAYLAND_DISPLAY"};
+  for (const std::string& entry : sanitizer_preload()) environment.push_back(entry);
   const std::optional<int> status = vpc::testing::run(
-      argv, vpc::testing::environment_with({"DISPLAY=" + xvfb.display(), "WAYLAND_DISPLAY"}),
-      dir / "retroarch.log", 60s);
+      argv, vpc::testing::environment_with(environment), dir / "retroarch.log", 60s);
   const std::string log = vpc::testing::read_text(dir / "retroarch.log");
   ASSERT_EQ(status, 0) << log;
   EXPECT_NE(log.find("palette-knight: the game's data:"), std::string::npos) << log;
