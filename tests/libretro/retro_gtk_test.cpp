@@ -22,8 +22,8 @@ constexpr int kNotInstalled = 77;
 
 TEST(RetroGtk, RunsTheCoreAndAStateLoadedGivesTheSameFramesAgain) {
 #ifdef PK_ADDRESS_SANITIZER
-  GTEST_SKIP() << "an instrumented core needs the sanitizer's runtime loaded first, and "
-                  "retro-gtk's runner is not built with it";
+  GTEST_SKIP() << "an instrumented core needs the sanitizers' runtimes loaded first, and "
+                  "retro-gtk with them preloaded does not come up (it hangs)";
 #endif
   vpc::testing::TempFolder folder;
   const fs::path dir = folder.path();
