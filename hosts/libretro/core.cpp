@@ -219,9 +219,9 @@ bool LibretroCore::go_on_from(const KeptMoment& kept, const CoreState& state) {
     later.erase(later.begin(), later.begin() + static_cast<std::ptrdiff_t>(kept.count));
   }
   movie_.follow(machine.movie());
-  loading_.has_movie = !movie_.starts_with(kept.movie, kept.count);
+  loading_.has_movie = !movie_.starts_with(kept.movie(), kept.count);
   loading_.movie.clear();
-  if (loading_.has_movie) decode_movie(kept.movie, kept.count, kept.time, loading_.movie);
+  if (loading_.has_movie) decode_movie(kept.movie(), kept.count, kept.time, loading_.movie);
   step(Pending::load);
   if (loading_.has_movie) {
     movie_.reset(machine.movie());

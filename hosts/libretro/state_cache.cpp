@@ -20,12 +20,13 @@ constexpr size_t kPacked = 240;
 constexpr Ticks kPackedSpacing = kTicksPerSecond;
 
 bool on_timeline(const KeptMoment& kept, Ticks time, std::span<const uint8_t> movie, size_t count) {
-  if (kept.time > time || kept.count > count || kept.movie.size() > movie.size() ||
-      !std::equal(kept.movie.begin(), kept.movie.end(), movie.begin())) {
+  const std::span<const uint8_t> own = kept.movie();
+  if (kept.time > time || kept.count > count || own.size() > movie.size() ||
+      !std::equal(own.begin(), own.end(), movie.begin())) {
     return false;
   }
-  if (kept.count == count) return kept.movie.size() == movie.size();
-  size_t at = kept.movie.size();
+  if (kept.count == count) return own.size() == movie.size();
+  size_t at = own.size();
   uint64_t step = 0;
   return get_leb128(movie, at, step) && step >= static_cast<uint64_t>(kept.time - kept.last_stamp);
 }
@@ -46,15 +47,31 @@ void StateCache::clear() {
   packed_.clear();
 }
 
+std::shared_ptr<std::vector<uint8_t>> StateCache::timeline_of(std::span<const uint8_t> movie) {
+  if (!recent_.empty()) {
+    const std::shared_ptr<std::vector<uint8_t>>& newest = recent_.front().moment.timeline;
+    const size_t shared = std::min(newest->size(), movie.size());
+    if (std::equal(movie.begin(), movie.begin() + static_cast<std::ptrdiff_t>(shared),
+                   newest->begin())) {
+      newest->insert(newest->end(), movie.begin() + static_cast<std::ptrdiff_t>(shared),
+                     movie.end());
+      return newest;
+    }
+  }
+  return std::make_shared<std::vector<uint8_t>>(movie.begin(), movie.end());
+}
+
 void StateCache::keep(Snapshot snapshot, std::span<const uint8_t> movie, size_t count,
                       Ticks last_stamp) {
-  KeptMoment moment{snapshot.time, {movie.begin(), movie.end()}, count, last_stamp};
+  KeptMoment moment{snapshot.time, timeline_of(movie), movie.size(), count, last_stamp};
   std::erase_if(recent_, [&](const Entry& e) {
-    return e.moment.time == moment.time && e.moment.movie == moment.movie;
+    const std::span<const uint8_t> own = e.moment.movie();
+    return e.moment.time == moment.time &&
+           std::equal(own.begin(), own.end(), movie.begin(), movie.end());
   });
   const bool packed_near = std::any_of(packed_.begin(), packed_.end(), [&](const Entry& e) {
     return moment.time - e.moment.time < kPackedSpacing &&
-           on_timeline(e.moment, moment.time, moment.movie, moment.count);
+           on_timeline(e.moment, moment.time, movie, moment.count);
   });
   if (!packed_near) keep_packed(snapshot, moment);
   snapshot.marks.clear();
@@ -115,8 +132,14 @@ const KeptMoment* StateCache::find(Ticks time, std::span<const uint8_t> movie, s
 
 size_t StateCache::bytes() const {
   size_t total = 0;
-  for (const Entry& e : recent_) total += e.size + e.moment.movie.size();
-  for (const Entry& e : packed_) total += e.packed.size() + e.moment.movie.size();
+  std::vector<const std::vector<uint8_t>*> timelines;
+  const auto count_timeline = [&](const KeptMoment& m) {
+    if (std::find(timelines.begin(), timelines.end(), m.timeline.get()) != timelines.end()) return;
+    timelines.push_back(m.timeline.get());
+    total += m.timeline->size();
+  };
+  for (const Entry& e : recent_) total += e.size, count_timeline(e.moment);
+  for (const Entry& e : packed_) total += e.packed.size(), count_timeline(e.moment);
   return total;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -17,11 +18,15 @@
 namespace vpc {
 
 // A kept moment: its time and its movie (movie_encoding.h), which tell the timelines it lies on.
+// The moments of one timeline share its encoding, each the first bytes of it: a timeline only
+// ever grows at its end, so what a moment holds of it never changes.
 struct KeptMoment {
   Ticks time = 0;
-  std::vector<uint8_t> movie;
+  std::shared_ptr<std::vector<uint8_t>> timeline;
+  size_t movie_bytes = 0;
   size_t count = 0;      // the movie's entries
   Ticks last_stamp = 0;  // the stamp of its movie's last byte (0 with none)
+  std::span<const uint8_t> movie() const { return {timeline->data(), movie_bytes}; }
 };
 
 class StateCache {
@@ -45,6 +50,9 @@ class StateCache {
     std::vector<uint8_t> packed;  // a packed one's bytes
     size_t size = 0;              // its bytes' count
   };
+  // The timeline a moment with this movie shares: the newest moment's, grown at its end when
+  // the movie goes on from it, else a timeline of its own.
+  std::shared_ptr<std::vector<uint8_t>> timeline_of(std::span<const uint8_t> movie);
   void keep_packed(const Snapshot& snapshot, const KeptMoment& moment);
   void thin();
 
