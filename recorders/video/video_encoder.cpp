@@ -43,6 +43,9 @@ constexpr int64_t kLossySoundBitRate = 64000;
 // Samples in one audio frame of an encoder that takes any number.
 constexpr int kVariableFrameSamples = 4096;
 constexpr int kIoBufferBytes = 1 << 16;
+// Each GIF frame is written whole as given, with its own palette (see start_gif_frame).
+constexpr std::initializer_list<std::pair<const char*, const char*>> kGifEncoderOptions = {
+    {"gifflags", "0"}, {"global_palette", "0"}};
 
 // A picture of 320x200 encodes fastest on the encoder's own thread alone (beside the game's and
 // the recorder's), above all on a busy machine; a scaled one shares out among a few.
@@ -166,22 +169,29 @@ void VideoEncoder::release() {
 }
 
 void VideoEncoder::open_video(const VideoFormat& format, int scale) {
-  open_video_encoder(format, scale, {});
+  const int width = kScreenWidth * scale;
+  const int height = kScreenHeight * scale;
+  if (pictures_ == PictureKind::kIndexed) {
+    gif_frames_ = std::make_unique<GifFrames>(scale);
+    open_video_encoder(format, width, height, kGifEncoderOptions);
+  } else {
+    open_video_encoder(format, width, height, {});
+  }
   video_stream_ = must(avformat_new_stream(container_, nullptr));
   if (avcodec_parameters_from_context(video_stream_->codecpar, video_) < 0) throw std::bad_alloc();
   video_stream_->time_base = kVideoTimeBase;
   video_stream_->sample_aspect_ratio = kPixelAspect;
 
   picture_ = must(av_frame_alloc());
+  if (pictures_ == PictureKind::kIndexed) return;  // each GIF frame is a buffer of its own size
   picture_->format = video_->pix_fmt;
-  picture_->width = video_->width;
-  picture_->height = video_->height;
+  picture_->width = width;
+  picture_->height = height;
   if (av_frame_get_buffer(picture_, 0) < 0) throw std::bad_alloc();
-  scaled_.resize(static_cast<size_t>(video_->width) * video_->height);
+  scaled_.resize(static_cast<size_t>(width) * height);
   palette_.resize(kDacColours);
   if (pictures_ == PictureKind::kYuv420) {
-    to_yuv_ = must(sws_getContext(video_->width, video_->height, AV_PIX_FMT_PAL8, video_->width,
-                                  video_->height, AV_PIX_FMT_YUV420P,
+    to_yuv_ = must(sws_getContext(width, height, AV_PIX_FMT_PAL8, width, height, AV_PIX_FMT_YUV420P,
                                   SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
     // Full-range RGB in, BT.709 limited-range YUV out, as the stream says it is.
     sws_setColorspaceDetails(to_yuv_, sws_getCoefficients(SWS_CS_ITU709), 1,
@@ -191,16 +201,16 @@ void VideoEncoder::open_video(const VideoFormat& format, int scale) {
 
 // The picture encoder alone, with the format's settings and `more` of its own.
 void VideoEncoder::open_video_encoder(
-    const VideoFormat& format, int scale,
+    const VideoFormat& format, int width, int height,
     std::initializer_list<std::pair<const char*, const char*>> more) {
   const AVCodec* codec = find_encoder(path_, format.video_codec);
   video_ = must(avcodec_alloc_context3(codec));
-  video_->width = kScreenWidth * scale;
-  video_->height = kScreenHeight * scale;
+  video_->width = width;
+  video_->height = height;
   video_->time_base = kVideoTimeBase;
   video_->framerate = AVRational{70, 1};
   video_->sample_aspect_ratio = kPixelAspect;
-  video_->thread_count = encoder_threads(scale);
+  video_->thread_count = encoder_threads(scale_);
   switch (pictures_) {
     case PictureKind::kIndexed:
       video_->pix_fmt = AV_PIX_FMT_PAL8;
@@ -290,26 +300,18 @@ void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryByt
     colours[i] = 0xFF000000u | uint32_t{dac_to_8bit(dac[3 * i])} << 16 |
                  uint32_t{dac_to_8bit(dac[3 * i + 1])} << 8 | dac_to_8bit(dac[3 * i + 2]);
   }
-  if (colours != dac_colours_) {
-    dac_colours_ = colours;
-    palette_.assign(colours.begin(), colours.end());
-    for (int i = 0; i < kDacColours; ++i) index_map_[i] = static_cast<uint8_t>(i);
-    if (pictures_ == PictureKind::kIndexed) give_each_gif_colour_one_entry();
-  }
-  scale_indices(pixels);
-  const int width = video_->width;
-  // The encoder may still hold the last picture's buffer.
-  if (av_frame_make_writable(picture_) < 0) fail(AVERROR(ENOMEM));
-  switch (pictures_) {
-    case PictureKind::kIndexed:
-      if (gif_palette_ != palette_) start_gif_palette();
-      for (int y = 0; y < video_->height; ++y) {
-        std::memcpy(picture_->data[0] + static_cast<ptrdiff_t>(y) * picture_->linesize[0],
-                    &scaled_[static_cast<size_t>(y) * width], static_cast<size_t>(width));
-      }
-      std::memcpy(picture_->data[1], palette_.data(), palette_.size() * sizeof(uint32_t));
-      break;
-    case PictureKind::kRgb:
+  if (pictures_ == PictureKind::kIndexed) {
+    start_gif_frame(gif_frames_->next(pixels, colours));
+  } else {
+    if (colours != dac_colours_) {
+      dac_colours_ = colours;
+      palette_.assign(colours.begin(), colours.end());
+    }
+    scale_indices(pixels);
+    const int width = video_->width;
+    // The encoder may still hold the last picture's buffer.
+    if (av_frame_make_writable(picture_) < 0) fail(AVERROR(ENOMEM));
+    if (pictures_ == PictureKind::kRgb) {
       // BGR0 in memory is the palette's 0xAARRGGBB as a little-endian word, its alpha unused.
       for (int y = 0; y < video_->height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(picture_->data[0] +
@@ -317,13 +319,11 @@ void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryByt
         const uint8_t* indices = &scaled_[static_cast<size_t>(y) * width];
         for (int x = 0; x < width; ++x) row[x] = palette_[indices[x]];
       }
-      break;
-    case PictureKind::kYuv420: {
+    } else {
       const uint8_t* planes[4] = {scaled_.data(), reinterpret_cast<const uint8_t*>(palette_.data()),
                                   nullptr, nullptr};
       const int strides[4] = {width, 0, 0, 0};
       sws_scale(to_yuv_, planes, strides, 0, video_->height, picture_->data, picture_->linesize);
-      break;
     }
   }
   const int64_t pts = t / kTicksPerVideoUnit;
@@ -334,31 +334,39 @@ void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryByt
   write_video_packets_timed();
 }
 
-// libavcodec's GIF encoder maps every entry that repeats an earlier entry's colour to entry 0
-// when it writes a palette. So each colour is drawn with its first entry, and the entries left
-// over get colours of their own that no pixel uses.
-void VideoEncoder::give_each_gif_colour_one_entry() {
-  std::vector<uint32_t> colours(palette_.begin(), palette_.end());
-  std::sort(colours.begin(), colours.end());
-  for (int i = 0; i < kDacColours; ++i) {
-    for (int j = 0; j < i; ++j) {
-      if (palette_[j] != palette_[i]) continue;
-      index_map_[i] = static_cast<uint8_t>(j);
-      break;
-    }
+// libavcodec's GIF encoder draws only what changed since its last picture while the palette is
+// its first picture's, and writes the whole picture with a palette of all 256 entries
+// otherwise. So each frame gets an encoder of its own, of the rectangle's size, whose one
+// picture is the rectangle with its own small palette; the encoder's offsetting and
+// difference are off, the rectangle being already what changed.
+void VideoEncoder::start_gif_frame(const GifFrame& frame) {
+  if (last_picture_pts_ >= 0) {
+    avcodec_free_context(&video_);
+    open_video_encoder(format_, frame.width, frame.height, kGifEncoderOptions);
+    gif_header_to_drop_ = true;
   }
-  uint32_t unused = 0xFF000000u;
-  for (int i = 0; i < kDacColours; ++i) {
-    if (index_map_[i] == i) continue;
-    while (std::binary_search(colours.begin(), colours.end(), unused)) ++unused;
-    palette_[i] = unused++;
+  gif_x_ = frame.x;
+  gif_y_ = frame.y;
+  av_frame_unref(picture_);
+  picture_->format = AV_PIX_FMT_PAL8;
+  picture_->width = frame.width;
+  picture_->height = frame.height;
+  if (av_frame_get_buffer(picture_, 0) < 0) fail(AVERROR(ENOMEM));
+  const auto width = static_cast<size_t>(frame.width);
+  for (int y = 0; y < frame.height; ++y) {
+    std::memcpy(picture_->data[0] + static_cast<ptrdiff_t>(y) * picture_->linesize[0],
+                &frame.indices[static_cast<size_t>(y) * width], width);
   }
+  // The entries past the frame's repeat its first colour, which the encoder folds into it.
+  auto* palette = reinterpret_cast<uint32_t*>(picture_->data[1]);
+  std::copy(frame.palette.begin(), frame.palette.end(), palette);
+  std::fill(palette + frame.palette.size(), palette + kDacColours, frame.palette.front());
 }
 
-// The picture's indices through index_map_, each pixel repeated scale_ times across and down.
+// The picture's indices, each pixel repeated scale_ times across and down.
 void VideoEncoder::scale_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels) {
   if (scale_ == 1) {
-    for (int i = 0; i < kVideoMemoryBytes; ++i) scaled_[i] = index_map_[pixels[i]];
+    std::memcpy(scaled_.data(), pixels.data(), pixels.size());
     return;
   }
   const auto width = static_cast<size_t>(video_->width);
@@ -367,25 +375,11 @@ void VideoEncoder::scale_indices(std::span<const uint8_t, kVideoMemoryBytes> pix
     uint8_t* row = &scaled_[static_cast<size_t>(y) * scale_ * width];
     uint8_t* to = row;
     for (int x = 0; x < kScreenWidth; ++x) {
-      const uint8_t index = index_map_[from[x]];
+      const uint8_t index = from[x];
       for (int k = 0; k < scale_; ++k) *to++ = index;
     }
     for (int k = 1; k < scale_; ++k) std::memcpy(row + k * width, row, width);
   }
-}
-
-// libavcodec's GIF encoder writes only what changed since the last picture (the rest left
-// transparent) while the palette is its first picture's, and every other picture whole with a
-// palette of its own. So each new palette gets an encoder of its own, whose first picture is
-// written whole with that palette and the pictures after it by what changed. Its first packet
-// starts with a GIF header of its own, without a global palette: 13 bytes the file has already.
-void VideoEncoder::start_gif_palette() {
-  const bool first = gif_palette_.empty();
-  gif_palette_ = palette_;
-  if (first) return;
-  avcodec_free_context(&video_);
-  open_video_encoder(format_, scale_, {{"global_palette", "0"}});
-  gif_header_to_drop_ = true;
 }
 
 void VideoEncoder::add_sound(std::span<const int16_t> samples) {
@@ -425,7 +419,7 @@ void VideoEncoder::send(AVCodecContext* codec, const AVFrame* frame) {
   if (result < 0) fail(result);
   while ((result = avcodec_receive_packet(codec, packet_)) == 0) {
     if (codec == video_) {
-      if (gif_header_to_drop_) drop_gif_header(packet_);
+      if (pictures_ == PictureKind::kIndexed) place_gif_frame(packet_);
       AVPacket* waiting = av_packet_alloc();
       if (waiting == nullptr) fail(AVERROR(ENOMEM));
       av_packet_move_ref(waiting, packet_);
@@ -437,14 +431,32 @@ void VideoEncoder::send(AVCodecContext* codec, const AVFrame* frame) {
   if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) fail(result);
 }
 
-void VideoEncoder::drop_gif_header(AVPacket* packet) {
-  gif_header_to_drop_ = false;
-  constexpr int kHeaderBytes = 13;  // signature, screen size, flags, background, aspect
+// A frame's packet as the file takes it: the header of its encoder's GIF (signature, screen
+// size, flags, background, aspect: 13 bytes, no global palette) dropped but for the file's
+// first, the picture moved to the rectangle's place and left there when the next is drawn
+// (the encoder would clear a picture with transparent pixels after it).
+void VideoEncoder::place_gif_frame(AVPacket* packet) {
+  constexpr int kHeaderBytes = 13;
+  constexpr int kControlBytes = 8;  // introducer, label, size, flags, delay, transparent, end
   if (packet->size <= kHeaderBytes || std::memcmp(packet->data, "GIF89a", 6) != 0 ||
       (packet->data[10] & 0x80) != 0)
     fail(AVERROR_BUG);
-  packet->data += kHeaderBytes;
-  packet->size -= kHeaderBytes;
+  if (gif_header_to_drop_) {
+    packet->data += kHeaderBytes;
+    packet->size -= kHeaderBytes;
+    gif_header_to_drop_ = false;
+  }
+  uint8_t* control = packet->data + (packet->data[0] == 'G' ? kHeaderBytes : 0);
+  if (control + kControlBytes + 5 > packet->data + packet->size || control[0] != 0x21 ||
+      control[1] != 0xF9 || control[kControlBytes] != 0x2C)
+    fail(AVERROR_BUG);
+  constexpr uint8_t kDisposalBits = 7 << 2, kLeaveInPlace = 1 << 2;
+  control[3] = static_cast<uint8_t>((control[3] & ~kDisposalBits) | kLeaveInPlace);
+  uint8_t* place = control + kControlBytes + 1;  // the picture's left and top, little-endian
+  place[0] = static_cast<uint8_t>(gif_x_);
+  place[1] = static_cast<uint8_t>(gif_x_ >> 8);
+  place[2] = static_cast<uint8_t>(gif_y_);
+  place[3] = static_cast<uint8_t>(gif_y_ >> 8);
 }
 
 // The video packets whose picture's duration is known, in the order the encoder gave them.

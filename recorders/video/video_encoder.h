@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "gif_frames.h"
 #include "machine/emulated_time.h"
 #include "machine/screen.h"
 #include "video_formats.h"
@@ -60,14 +61,13 @@ class VideoEncoder {
  private:
   void release();
   void open_video(const VideoFormat& format, int scale);
-  void open_video_encoder(const VideoFormat& format, int scale,
+  void open_video_encoder(const VideoFormat& format, int width, int height,
                           std::initializer_list<std::pair<const char*, const char*>> more);
   void open_audio(const VideoFormat& format);
   void open_file();
-  void give_each_gif_colour_one_entry();
   void scale_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels);
-  void start_gif_palette();
-  void drop_gif_header(AVPacket* packet);
+  void start_gif_frame(const GifFrame& frame);
+  void place_gif_frame(AVPacket* packet);
   void encode_sound_frame(size_t first, size_t count);
   void send(AVCodecContext* codec, const AVFrame* frame);
   void write_video_packets_timed();
@@ -92,10 +92,10 @@ class VideoEncoder {
   std::vector<uint8_t> scaled_;                      // the indices at the file's size
   std::array<uint32_t, kDacColours> dac_colours_{};  // the last picture's DAC as 8-bit ARGB
   std::vector<uint32_t> palette_;                    // the palette the encoder is given
-  std::array<uint8_t, kDacColours> index_map_{};     // from the DAC's indices to palette_'s
-  std::vector<uint32_t> gif_palette_;                // the palette of the GIF encoder's pictures
-  bool gif_header_to_drop_ = false;     // a new GIF encoder's first packet is still to come
-  std::vector<int16_t> sound_waiting_;  // samples short of a whole audio frame
+  std::unique_ptr<GifFrames> gif_frames_;            // a GIF's frames by what changed
+  int gif_x_ = 0, gif_y_ = 0;                        // where the GIF frame being encoded goes
+  bool gif_header_to_drop_ = false;                  // its encoder is not the file's first
+  std::vector<int16_t> sound_waiting_;               // samples short of a whole audio frame
   int sound_frame_samples_ = 0;
   int64_t samples_sent_ = 0;
   // Each picture's duration is known once the next one comes: its packets wait till then.

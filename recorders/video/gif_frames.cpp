@@ -1,0 +1,101 @@
+// The GIF's frames as rectangles of what changed in colour. Colours, not indices, decide what
+// changed: a palette change recolours the pixels of the indices it touched and no others.
+#include "gif_frames.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vpc {
+
+GifFrames::GifFrames(int scale)
+    : scale_(scale), shown_(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0) {}
+
+const GifFrame& GifFrames::next(std::span<const uint8_t, kVideoMemoryBytes> pixels,
+                                const std::array<uint32_t, kDacColours>& colours) {
+  left_ = kScreenWidth;
+  top_ = kScreenHeight;
+  right_ = 0;
+  bottom_ = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint8_t* from = &pixels[static_cast<size_t>(y) * kScreenWidth];
+    const uint32_t* shown = &shown_[static_cast<size_t>(y) * kScreenWidth];
+    int first = 0;
+    while (first < kScreenWidth && colours[from[first]] == shown[first]) ++first;
+    if (first == kScreenWidth) continue;
+    int last = kScreenWidth - 1;
+    while (colours[from[last]] == shown[last]) --last;
+    left_ = std::min(left_, first);
+    right_ = std::max(right_, last + 1);
+    top_ = std::min(top_, y);
+    bottom_ = y + 1;
+  }
+  const bool unchanged = right_ == 0;
+  if (unchanged) {  // the top left pixel written again, in its own colour
+    left_ = top_ = 0;
+    right_ = bottom_ = 1;
+  }
+  take_colours(pixels, colours, unchanged);
+  write_indices(pixels, colours);
+  return frame_;
+}
+
+// The palette: each colour that a changed pixel of the rectangle takes, once (a decoder would
+// draw two entries of one colour alike, but an encoder may fold them), then the transparent
+// entry if a pixel is left. With 256 colours written there is no room for it: the rectangle is
+// then written whole, its unchanged pixels in the colours they have, which are among the 256.
+void GifFrames::take_colours(std::span<const uint8_t, kVideoMemoryBytes> pixels,
+                             const std::array<uint32_t, kDacColours>& colours,
+                             bool with_unchanged) {
+  entry_of_index_.fill(-1);
+  frame_.palette.clear();
+  transparent_ = -1;
+  bool some_left = false;
+  for (int y = top_; y < bottom_; ++y) {
+    for (int x = left_; x < right_; ++x) {
+      const size_t at = static_cast<size_t>(y) * kScreenWidth + x;
+      const uint8_t index = pixels[at];
+      if (colours[index] == shown_[at] && !with_unchanged) {
+        some_left = true;
+        continue;
+      }
+      if (entry_of_index_[index] >= 0) continue;
+      const auto same = std::find(frame_.palette.begin(), frame_.palette.end(), colours[index]);
+      entry_of_index_[index] = static_cast<int>(same - frame_.palette.begin());
+      if (same == frame_.palette.end()) frame_.palette.push_back(colours[index]);
+    }
+  }
+  if (!some_left) return;
+  if (frame_.palette.size() < kDacColours) {
+    transparent_ = static_cast<int>(frame_.palette.size());
+    frame_.palette.push_back(0);
+    return;
+  }
+  take_colours(pixels, colours, true);
+}
+
+// The rectangle's entries, each pixel repeated scale_ times across and down; the canvas then
+// shows the picture.
+void GifFrames::write_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels,
+                              const std::array<uint32_t, kDacColours>& colours) {
+  frame_.x = left_ * scale_;
+  frame_.y = top_ * scale_;
+  frame_.width = (right_ - left_) * scale_;
+  frame_.height = (bottom_ - top_) * scale_;
+  const auto width = static_cast<size_t>(frame_.width);
+  frame_.indices.resize(width * static_cast<size_t>(frame_.height));
+  for (int y = top_; y < bottom_; ++y) {
+    uint8_t* row = &frame_.indices[static_cast<size_t>(y - top_) * scale_ * width];
+    uint8_t* to = row;
+    for (int x = left_; x < right_; ++x) {
+      const size_t at = static_cast<size_t>(y) * kScreenWidth + x;
+      const uint8_t index = pixels[at];
+      const bool left = transparent_ >= 0 && colours[index] == shown_[at];
+      const auto entry = static_cast<uint8_t>(left ? transparent_ : entry_of_index_[index]);
+      shown_[at] = colours[index];
+      for (int k = 0; k < scale_; ++k) *to++ = entry;
+    }
+    for (int k = 1; k < scale_; ++k) std::memcpy(row + k * width, row, width);
+  }
+}
+
+}  // namespace vpc
