@@ -213,6 +213,7 @@ void VideoEncoder::open_video_encoder(
   video_->thread_count = encoder_threads(scale_);
   switch (pictures_) {
     case PictureKind::kIndexed:
+    case PictureKind::kPaletted:
       video_->pix_fmt = AV_PIX_FMT_PAL8;
       break;
     case PictureKind::kRgb:
@@ -246,7 +247,7 @@ void VideoEncoder::open_audio(const VideoFormat& format) {
   av_channel_layout_default(&audio_->ch_layout, 1);
   audio_->sample_fmt = sample_format_for(codec);
   audio_->time_base = kSoundTimeBase;
-  if (format.pictures != PictureKind::kRgb) audio_->bit_rate = kLossySoundBitRate;
+  if (format.pictures == PictureKind::kYuv420) audio_->bit_rate = kLossySoundBitRate;
   if (audio_->sample_fmt == AV_SAMPLE_FMT_NONE) {
     throw std::runtime_error(
         fmt::format("{}: cannot write (the {} encoder takes no 16-bit or float samples)",
@@ -311,7 +312,13 @@ void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryByt
     const int width = video_->width;
     // The encoder may still hold the last picture's buffer.
     if (av_frame_make_writable(picture_) < 0) fail(AVERROR(ENOMEM));
-    if (pictures_ == PictureKind::kRgb) {
+    if (pictures_ == PictureKind::kPaletted) {
+      for (int y = 0; y < video_->height; ++y) {
+        std::memcpy(picture_->data[0] + static_cast<ptrdiff_t>(y) * picture_->linesize[0],
+                    &scaled_[static_cast<size_t>(y) * width], static_cast<size_t>(width));
+      }
+      std::memcpy(picture_->data[1], palette_.data(), palette_.size() * sizeof(uint32_t));
+    } else if (pictures_ == PictureKind::kRgb) {
       // BGR0 in memory is the palette's 0xAARRGGBB as a little-endian word, its alpha unused.
       for (int y = 0; y < video_->height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(picture_->data[0] +

@@ -26,13 +26,16 @@ const std::array<VideoFormat, 4>& formats() {
        "libopus",
        {{"deadline", "realtime"}, {"cpu-used", "8"}, {"row-mt", "1"}, {"crf", "24"}, {"b", "0"}}},
       {".gif", "gif", "gif", PictureKind::kIndexed, nullptr, {}},
-      // H.264's lossless RGB (quantiser 0): a fifth of FFV1's size, in less time.
+      // Zip Motion Blocks, the DOS emulators' own lossless codec: the screen's indices and
+      // palette, each picture by its blocks' difference from the last, packed by zlib. A
+      // ninth of H.264's lossless RGB in half its time; the motion search is kept to one
+      // pixel (the default of 8 takes seconds for nothing here), a key picture every 70.
       {".mkv",
        "matroska",
-       "libx264rgb",
-       PictureKind::kRgb,
+       "zmbv",
+       PictureKind::kPaletted,
        "flac",
-       {{"preset", "ultrafast"}, {"qp", "0"}}},
+       {{"compression_level", "1"}, {"me_range", "1"}, {"keyint_min", "70"}}},
   }};
   return table;
 }

@@ -9,9 +9,10 @@ namespace vpc {
 
 // How the pictures reach the encoder.
 enum class PictureKind {
-  kIndexed,  // the pixel indices with the DAC as palette (GIF)
-  kRgb,      // 8-bit red, green, blue exactly, four bytes a pixel (lossless)
-  kYuv420,   // converted to BT.709 YUV with quarter-size colour (lossy)
+  kIndexed,   // a GIF's frames: the rectangles of what changed, each with its own palette
+  kPaletted,  // the pixel indices with the DAC as the palette, every picture (lossless)
+  kRgb,       // 8-bit red, green, blue exactly, four bytes a pixel
+  kYuv420,    // converted to BT.709 YUV with quarter-size colour (lossy)
 };
 
 struct VideoFormat {

@@ -98,7 +98,7 @@ TEST(LosslessVideo, PicturesAreTheCapturesAtTheirRefreshesAndSoundIsTheWavSample
     const RecordedRun run("run.mkv", scale);
     ASSERT_EQ(run.status, 0);
     const DecodedVideo video = decode_video(run.video, true);
-    EXPECT_EQ(video.video_codec, "h264");
+    EXPECT_EQ(video.video_codec, "zmbv");
     EXPECT_EQ(video.width, kScreenWidth * scale);
     EXPECT_EQ(video.height, kScreenHeight * scale);
     EXPECT_DOUBLE_EQ(video.sample_aspect, 5.0 / 6.0);

@@ -1,6 +1,6 @@
 // --video: the run as one video file, its format chosen by the name's ending: .mp4 (H.264 and
-// AAC), .webm (VP9 and Opus), .gif (the game's own colours, exactly) or .mkv (H.264's lossless RGB
-// and FLAC, both lossless). Each new picture (as --capture has them) is shown from its refresh
+// AAC), .webm (VP9 and Opus), .gif (the game's own colours, exactly) or .mkv (ZMBV, the screen's
+// indices and palette, and FLAC, both lossless). Each new picture (as --capture has them) is shown from its refresh
 // until the next one; the pictures are 320x200 times the scale, with the 5:6 pixel aspect of a 4:3
 // screen, and the sound is the speaker's, sample for sample as --wav has it.
 #pragma once
