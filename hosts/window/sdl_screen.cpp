@@ -186,15 +186,7 @@ void SdlScreen::draw_in_software(const Display& display, const ScreenLayout& lay
   if (SDL_LockTexture(scaled_.get(), nullptr, &locked, &pitch) != 0) return;
   auto* pixels = static_cast<uint32_t*>(locked);
   const int row_pitch = pitch / static_cast<int>(sizeof(uint32_t));
-  scaler_.scale(std::span<const uint32_t, kVideoMemoryBytes>(rgb_), size, layout.upscale_x,
-                layout.upscale_y, pixels, row_pitch);
-  if (layout.scanlines) {
-    for (int y = 0; y < size.h; ++y) {
-      if (!is_scanline(y, layout.upscale_y)) continue;
-      uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * row_pitch;
-      std::transform(row, row + size.w, row, darken_scanline);
-    }
-  }
+  scaler_.draw(std::span<const uint32_t, kVideoMemoryBytes>(rgb_), layout, pixels, row_pitch);
   SDL_UnlockTexture(scaled_.get());
   SDL_RenderCopy(renderer_.get(), scaled_.get(), nullptr, &target);
 }

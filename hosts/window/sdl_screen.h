@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "sharp_scaler.h"
+#include "player/sharp_scaler.h"
+#include "player/window_layout.h"
 #include "window/window_host.h"
-#include "window_layout.h"
 
 namespace vpc {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "machine/machine.h"
-#include "window_layout.h"
+#include "player/window_layout.h"
 
 namespace vpc {
 

@@ -18,8 +18,8 @@
 
 #include "host_message.h"
 #include "pause_overlay.h"
-#include "sharp_scaler.h"
-#include "window_layout.h"
+#include "player/sharp_scaler.h"
+#include "player/window_layout.h"
 #include "xvfb_session.h"
 
 namespace {

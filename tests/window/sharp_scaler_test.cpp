@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "sharp_scaler.h"
+#include "player/sharp_scaler.h"
 
 namespace vpc {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "window_layout.h"
+#include "player/window_layout.h"
 
 namespace vpc {
 namespace {

@@ -1,6 +1,6 @@
 // The taps are worked out once a size; a picture row is scaled across once however many output
 // rows sample it, and rows are blended only where the enlarged picture's rows meet.
-#include "sharp_scaler.h"
+#include "player/sharp_scaler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +81,18 @@ void SharpScaler::scale(std::span<const uint32_t, kVideoMemoryBytes> picture, Pi
     for (size_t x = 0; x < first_row_.size(); ++x) {
       line[x] = mix(first_row_[x], second_row_[x], tap.weight);
     }
+  }
+}
+
+void SharpScaler::draw(std::span<const uint32_t, kVideoMemoryBytes> picture,
+                       const ScreenLayout& layout, uint32_t* out, int pitch) {
+  const PixelSize size{layout.picture.w, layout.picture.h};
+  scale(picture, size, layout.upscale_x, layout.upscale_y, out, pitch);
+  if (!layout.scanlines) return;
+  for (int y = 0; y < size.h; ++y) {
+    if (!is_scanline(y, layout.upscale_y)) continue;
+    uint32_t* row = out + static_cast<ptrdiff_t>(y) * pitch;
+    std::transform(row, row + size.w, row, darken_scanline);
   }
 }
 

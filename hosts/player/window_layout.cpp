@@ -1,6 +1,6 @@
 // Letterboxed placement in each look, the whole factors of its nearest stage, and the first
 // window's scale.
-#include "window_layout.h"
+#include "player/window_layout.h"
 
 #include <algorithm>
 #include <optional>

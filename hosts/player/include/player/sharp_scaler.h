@@ -1,14 +1,15 @@
-// The sharp look worked out on the processor, for renderers that would scale in software
-// anyway: each pixel of the letterboxed rectangle is the bilinear sample of the picture
-// enlarged by whole factors without smoothing, as the two passes on a graphics card give it,
-// but in one pass and only where the enlarged picture's rows or columns meet.
+// The looks worked out on the processor, for the window's renderers that would scale in
+// software anyway and for the video files: each pixel of the letterboxed rectangle is the
+// bilinear sample of the picture enlarged by whole factors without smoothing, as the two passes
+// on a graphics card give it, but in one pass and only where the enlarged picture's rows or
+// columns meet; the CRT look then darkens its scanlines.
 #pragma once
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "machine/screen.h"
-#include "window_layout.h"
+#include "player/window_layout.h"
 
 namespace vpc {
 
@@ -18,6 +19,9 @@ class SharpScaler {
   // factors upscale_x and upscale_y; rows of the result are `pitch` values apart in out.
   void scale(std::span<const uint32_t, kVideoMemoryBytes> picture, PixelSize size, int upscale_x,
              int upscale_y, uint32_t* out, int pitch);
+  // The picture as the layout's rectangle shows it: scaled, and its scanlines darkened.
+  void draw(std::span<const uint32_t, kVideoMemoryBytes> picture, const ScreenLayout& layout,
+            uint32_t* out, int pitch);
 
  private:
   // Where one output column or row samples the enlarged picture: the two picture columns or
