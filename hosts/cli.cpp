@@ -20,6 +20,7 @@
 #include "install_layout.h"
 #include "machine/machine.h"
 #include "machine/message.h"
+#include "player/look.h"
 #include "player/screenshot_files.h"
 #include "player/settings.h"
 #include "player/xdg_dirs.h"
@@ -49,6 +50,7 @@ struct Options {
   std::string wav;
   std::string video;
   std::optional<int> video_scale;
+  std::optional<std::string> video_look;
   std::string trace;
   std::string until;
   vpc::CommandLineSettings player;  // over the settings file
@@ -153,8 +155,13 @@ void describe_options(CLI::App& app, OptionTable& table, Options& o) {
              "(lossless)",
              "FILE");
   table.number("--video-scale", o.video_scale,
-               "the video's pictures as N times 320x200, nearest neighbour (default 1)", "N", 1,
-               vpc::kMaxVideoScale);
+               "the video's pictures as N times 320x200, nearest neighbour (default 1); with "
+               "--video-look, as a window of N times 320x240 shows them",
+               "N", 1, vpc::kMaxVideoScale);
+  table.name("--video-look", o.video_look,
+             "the video's pictures in a look of the window: sharp, pixel-perfect or crt (not "
+             "for a GIF)",
+             "LOOK");
   table.text("--trace", o.trace,
              "write the virtual PC's events as JSON lines (- for standard output)", "FILE");
   table.time("--until", o.until,
@@ -290,6 +297,18 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
                         vpc::ExitStatus::kBadCommandLine);
   if (o.video_scale && o.video.empty())
     return report_fault("--video-scale needs --video", vpc::ExitStatus::kBadCommandLine);
+  vpc::VideoPictures video_pictures{o.video_scale.value_or(1), std::nullopt};
+  if (o.video_look) {
+    if (o.video.empty())
+      return report_fault("--video-look needs --video", vpc::ExitStatus::kBadCommandLine);
+    video_pictures.look = vpc::look_by_name(*o.video_look);
+    if (!video_pictures.look)
+      return report_fault(
+          "--video-look " + *o.video_look + ": not a look; it is sharp, pixel-perfect or crt",
+          vpc::ExitStatus::kBadCommandLine);
+    const std::string fault = vpc::video_look_fault(o.video, video_pictures);
+    if (!fault.empty()) return report_fault("--video " + fault, vpc::ExitStatus::kBadCommandLine);
+  }
   // Checked by its validator already.
   const std::optional<vpc::Ticks> until = o.until.empty() ? std::nullopt : vpc::parse_ms(o.until);
 
@@ -388,8 +407,8 @@ int parse_and_run(int argc, char** argv, void (*entry)(),
     if (!o.wav.empty())
       writers.push_back(open("--wav", [&] { return vpc::make_wav_writer(o.wav); }));
     if (!o.video.empty()) {
-      writers.push_back(open(
-          "--video", [&] { return vpc::load_video_writer(o.video, o.video_scale.value_or(1)); }));
+      writers.push_back(
+          open("--video", [&] { return vpc::load_video_writer(o.video, video_pictures); }));
     }
   } catch (const vpc::MachineStop& stop) {
     return report_fault(stop.message, vpc::ExitStatus::kBadCommandLine);

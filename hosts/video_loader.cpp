@@ -35,7 +35,8 @@ MakeVideoWriter find_entry(std::string& reasons) {
 
 }  // namespace
 
-std::unique_ptr<MachineObserver> load_video_writer(const std::filesystem::path& path, int scale) {
+std::unique_ptr<MachineObserver> load_video_writer(const std::filesystem::path& path,
+                                                   const VideoPictures& pictures) {
   static std::string reasons;
   static const MakeVideoWriter make = find_entry(reasons);
   if (make == nullptr) {
@@ -43,7 +44,7 @@ std::unique_ptr<MachineObserver> load_video_writer(const std::filesystem::path& 
                              kVideoWriterModule + reasons + ")");
   }
   std::unique_ptr<MachineObserver> writer;
-  make(path, scale, writer);
+  make(path, pictures, writer);
   return writer;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "machine/machine.h"
+#include "recorders/video_writer.h"
 
 namespace vpc {
 
@@ -12,6 +13,7 @@ namespace vpc {
 // installed module folder, asked for a writer of the file (make_video_writer). Throws
 // std::runtime_error "<path>: cannot write (the video recorder ... not found)" when no module
 // loads, and what make_video_writer throws.
-std::unique_ptr<MachineObserver> load_video_writer(const std::filesystem::path& path, int scale);
+std::unique_ptr<MachineObserver> load_video_writer(const std::filesystem::path& path,
+                                                   const VideoPictures& pictures);
 
 }  // namespace vpc

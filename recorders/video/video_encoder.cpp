@@ -117,8 +117,15 @@ T* must(T* made) {
 
 }  // namespace
 
-VideoEncoder::VideoEncoder(std::filesystem::path path, const VideoFormat& format, int scale)
-    : path_(std::move(path)), format_(format), pictures_(format.pictures), scale_(scale) {
+VideoEncoder::VideoEncoder(std::filesystem::path path, const VideoFormat& format,
+                           const VideoPictures& pictures)
+    : path_(std::move(path)),
+      format_(format),
+      // A look's blends and scanlines are colours of no palette: the lossless file takes RGB.
+      pictures_(pictures.look && format.pictures == PictureKind::kPaletted ? PictureKind::kRgb
+                                                                           : format.pictures),
+      scale_(pictures.scale),
+      pixel_aspect_(kPixelAspect) {
   try {
     av_log_set_level(AV_LOG_QUIET);  // every fault is told here, in the program's words
     packet_ = must(av_packet_alloc());
@@ -128,7 +135,7 @@ VideoEncoder::VideoEncoder(std::filesystem::path path, const VideoFormat& format
           fmt::format("{}: cannot write (the FFmpeg libraries have no {} muxer)", path_.string(),
                       format.muxer));
     }
-    open_video(format, scale);
+    open_video(format, pictures);
     if (format.audio_codec != nullptr) open_audio(format);
     open_file();
   } catch (...) {
@@ -168,11 +175,18 @@ void VideoEncoder::release() {
   temporary_.clear();
 }
 
-void VideoEncoder::open_video(const VideoFormat& format, int scale) {
-  const int width = kScreenWidth * scale;
-  const int height = kScreenHeight * scale;
+void VideoEncoder::open_video(const VideoFormat& format, const VideoPictures& pictures) {
+  int width = kScreenWidth * scale_;
+  int height = kScreenHeight * scale_;
+  if (pictures.look) {
+    looked_ =
+        std::make_unique<LookedPictures>(scale_, *pictures.look, pictures_ == PictureKind::kYuv420);
+    width = looked_->width();
+    height = looked_->height();
+    pixel_aspect_ = AVRational{looked_->aspect_numerator(), looked_->aspect_denominator()};
+  }
   if (pictures_ == PictureKind::kIndexed) {
-    gif_frames_ = std::make_unique<GifFrames>(scale);
+    gif_frames_ = std::make_unique<GifFrames>(scale_);
     open_video_encoder(format, width, height, kGifEncoderOptions);
   } else {
     open_video_encoder(format, width, height, {});
@@ -180,7 +194,7 @@ void VideoEncoder::open_video(const VideoFormat& format, int scale) {
   video_stream_ = must(avformat_new_stream(container_, nullptr));
   if (avcodec_parameters_from_context(video_stream_->codecpar, video_) < 0) throw std::bad_alloc();
   video_stream_->time_base = kVideoTimeBase;
-  video_stream_->sample_aspect_ratio = kPixelAspect;
+  video_stream_->sample_aspect_ratio = pixel_aspect_;
 
   picture_ = must(av_frame_alloc());
   if (pictures_ == PictureKind::kIndexed) return;  // each GIF frame is a buffer of its own size
@@ -191,7 +205,9 @@ void VideoEncoder::open_video(const VideoFormat& format, int scale) {
   scaled_.resize(static_cast<size_t>(width) * height);
   palette_.resize(kDacColours);
   if (pictures_ == PictureKind::kYuv420) {
-    to_yuv_ = must(sws_getContext(width, height, AV_PIX_FMT_PAL8, width, height, AV_PIX_FMT_YUV420P,
+    if (looked_) looked_colours_.resize(static_cast<size_t>(width) * height);
+    const AVPixelFormat from = looked_ ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_PAL8;
+    to_yuv_ = must(sws_getContext(width, height, from, width, height, AV_PIX_FMT_YUV420P,
                                   SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
     // Full-range RGB in, BT.709 limited-range YUV out, as the stream says it is.
     sws_setColorspaceDetails(to_yuv_, sws_getCoefficients(SWS_CS_ITU709), 1,
@@ -209,7 +225,7 @@ void VideoEncoder::open_video_encoder(
   video_->height = height;
   video_->time_base = kVideoTimeBase;
   video_->framerate = AVRational{70, 1};
-  video_->sample_aspect_ratio = kPixelAspect;
+  video_->sample_aspect_ratio = pixel_aspect_;
   video_->thread_count = encoder_threads(scale_);
   switch (pictures_) {
     case PictureKind::kIndexed:
@@ -308,17 +324,28 @@ void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryByt
       dac_colours_ = colours;
       palette_.assign(colours.begin(), colours.end());
     }
-    scale_indices(pixels);
     const int width = video_->width;
     // The encoder may still hold the last picture's buffer.
     if (av_frame_make_writable(picture_) < 0) fail(AVERROR(ENOMEM));
-    if (pictures_ == PictureKind::kPaletted) {
+    if (looked_ && pictures_ == PictureKind::kRgb) {
+      // BGR0 in memory is 0xAARRGGBB as a little-endian word, its alpha unused.
+      looked_->draw(pixels, colours, reinterpret_cast<uint32_t*>(picture_->data[0]),
+                    picture_->linesize[0] / static_cast<int>(sizeof(uint32_t)));
+    } else if (looked_) {
+      looked_->draw(pixels, colours, looked_colours_.data(), width);
+      const uint8_t* planes[4] = {reinterpret_cast<const uint8_t*>(looked_colours_.data()), nullptr,
+                                  nullptr, nullptr};
+      const int strides[4] = {width * static_cast<int>(sizeof(uint32_t)), 0, 0, 0};
+      sws_scale(to_yuv_, planes, strides, 0, video_->height, picture_->data, picture_->linesize);
+    } else if (pictures_ == PictureKind::kPaletted) {
+      scale_indices(pixels);
       for (int y = 0; y < video_->height; ++y) {
         std::memcpy(picture_->data[0] + static_cast<ptrdiff_t>(y) * picture_->linesize[0],
                     &scaled_[static_cast<size_t>(y) * width], static_cast<size_t>(width));
       }
       std::memcpy(picture_->data[1], palette_.data(), palette_.size() * sizeof(uint32_t));
     } else if (pictures_ == PictureKind::kRgb) {
+      scale_indices(pixels);
       // BGR0 in memory is the palette's 0xAARRGGBB as a little-endian word, its alpha unused.
       for (int y = 0; y < video_->height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(picture_->data[0] +
@@ -327,6 +354,7 @@ void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryByt
         for (int x = 0; x < width; ++x) row[x] = palette_[indices[x]];
       }
     } else {
+      scale_indices(pixels);
       const uint8_t* planes[4] = {scaled_.data(), reinterpret_cast<const uint8_t*>(palette_.data()),
                                   nullptr, nullptr};
       const int strides[4] = {width, 0, 0, 0};

@@ -14,9 +14,15 @@
 #include <utility>
 #include <vector>
 
+extern "C" {
+#include <libavutil/rational.h>
+}
+
 #include "gif_frames.h"
+#include "looked_pictures.h"
 #include "machine/emulated_time.h"
 #include "machine/screen.h"
+#include "recorders/video_writer.h"
 #include "video_formats.h"
 
 struct AVFormatContext;
@@ -39,7 +45,8 @@ class VideoEncoder {
   // Sets the encoders up and writes the file's header. Throws std::runtime_error "<path>: ..."
   // when an encoder is missing from the libraries or the file cannot be made; std::bad_alloc
   // when memory runs out.
-  VideoEncoder(std::filesystem::path path, const VideoFormat& format, int scale);
+  VideoEncoder(std::filesystem::path path, const VideoFormat& format,
+               const VideoPictures& pictures);
   ~VideoEncoder();  // a file not finished is removed, the path left as it was
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
@@ -60,7 +67,7 @@ class VideoEncoder {
 
  private:
   void release();
-  void open_video(const VideoFormat& format, int scale);
+  void open_video(const VideoFormat& format, const VideoPictures& pictures);
   void open_video_encoder(const VideoFormat& format, int width, int height,
                           std::initializer_list<std::pair<const char*, const char*>> more);
   void open_audio(const VideoFormat& format);
@@ -90,6 +97,9 @@ class VideoEncoder {
   AVPacket* packet_ = nullptr;
   SwsContext* to_yuv_ = nullptr;
   std::vector<uint8_t> scaled_;                      // the indices at the file's size
+  std::unique_ptr<LookedPictures> looked_;           // the pictures in a look, if one is asked
+  std::vector<uint32_t> looked_colours_;             // a looked picture for the YUV conversion
+  AVRational pixel_aspect_;                          // of the file's pixels
   std::array<uint32_t, kDacColours> dac_colours_{};  // the last picture's DAC as 8-bit ARGB
   std::vector<uint32_t> palette_;                    // the palette the encoder is given
   std::unique_ptr<GifFrames> gif_frames_;            // a GIF's frames by what changed

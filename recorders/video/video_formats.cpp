@@ -56,6 +56,12 @@ const VideoFormat* video_format_for(const std::filesystem::path& path) {
   return nullptr;
 }
 
+std::string video_look_fault(const std::filesystem::path& path, const VideoPictures& pictures) {
+  const VideoFormat* format = video_format_for(path);
+  if (format == nullptr || !pictures.look || format->pictures != PictureKind::kIndexed) return "";
+  return path.string() + ": a GIF keeps the game's own colours and takes no --video-look";
+}
+
 std::string video_name_fault(const std::filesystem::path& path) {
   if (video_format_for(path) != nullptr) return "";
   return path.string() + ": not a video name; it ends in .mp4, .webm, .gif or .mkv";

@@ -3,6 +3,7 @@
 #include "recorders/video_writer.h"
 
 extern "C" __attribute__((visibility("default"))) void pk_make_video_writer(
-    const std::filesystem::path& path, int scale, std::unique_ptr<vpc::MachineObserver>& writer) {
-  writer = vpc::make_video_writer(path, scale);
+    const std::filesystem::path& path, const vpc::VideoPictures& pictures,
+    std::unique_ptr<vpc::MachineObserver>& writer) {
+  writer = vpc::make_video_writer(path, pictures);
 }

@@ -26,9 +26,10 @@ constexpr size_t kSoundHandedOverAtOnce = kSampleRate / 10;
 
 class VideoWriter final : public MachineObserver {
  public:
-  VideoWriter(const std::filesystem::path& path, const VideoFormat& format, int scale)
+  VideoWriter(const std::filesystem::path& path, const VideoFormat& format,
+              const VideoPictures& pictures)
       : path_(path),
-        worker_(std::make_unique<VideoEncoder>(path, format, scale)),
+        worker_(std::make_unique<VideoEncoder>(path, format, pictures)),
         has_sound_(format.audio_codec != nullptr) {}
 
   void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
@@ -124,10 +125,14 @@ class VideoWriter final : public MachineObserver {
 
 }  // namespace
 
-std::unique_ptr<MachineObserver> make_video_writer(const std::filesystem::path& path, int scale) {
+std::unique_ptr<MachineObserver> make_video_writer(const std::filesystem::path& path,
+                                                   const VideoPictures& pictures) {
   const VideoFormat* format = video_format_for(path);
   if (format == nullptr) throw std::runtime_error(video_name_fault(path));
-  return std::make_unique<VideoWriter>(path, *format, std::clamp(scale, 1, kMaxVideoScale));
+  const std::string look_fault = video_look_fault(path, pictures);
+  if (!look_fault.empty()) throw std::runtime_error(look_fault);
+  return std::make_unique<VideoWriter>(
+      path, *format, VideoPictures{std::clamp(pictures.scale, 1, kMaxVideoScale), pictures.look});
 }
 
 }  // namespace vpc

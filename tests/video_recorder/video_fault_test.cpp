@@ -46,6 +46,13 @@ TEST(VideoFaults, RefusedBeforeTheRunWithStatus2AndNothingWritten) {
       {"a scale too large",
        {"--video", "@/run.gif", "--video-scale", "9"},
        "--video-scale 9: not a whole number from 1 to 8"},
+      {"a look with no video", {"--video-look", "crt"}, "--video-look needs --video"},
+      {"a look that is none",
+       {"--video", "@/run.mp4", "--video-look", "glow"},
+       "--video-look glow: not a look; it is sharp, pixel-perfect or crt"},
+      {"a look for a GIF",
+       {"--video", "@/run.gif", "--video-look", "sharp"},
+       "run.gif: a GIF keeps the game's own colours and takes no --video-look"},
       {"the WAV's file",
        {"--video", "@/run.mkv", "--wav", "@/run.mkv"},
        "--wav and --video name the same file"},
@@ -86,7 +93,7 @@ TEST(VideoFaults, WhatTheLibrariesCannotWriteIsSaidAndNoFileIsMade) {
     SCOPED_TRACE(c.said);
     vpc::testing::ScratchFolder folder;
     try {
-      vpc::VideoEncoder encoder(folder / "run.mkv", c.format, 1);
+      vpc::VideoEncoder encoder(folder / "run.mkv", c.format, vpc::VideoPictures{});
       ADD_FAILURE() << "made";
     } catch (const std::runtime_error& fault) {
       EXPECT_NE(std::string(fault.what()).find(c.said), std::string::npos) << fault.what();

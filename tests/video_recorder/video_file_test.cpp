@@ -3,7 +3,10 @@
 // have the run's length, its pictures, a 4:3 display and the tone where the program played it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,8 @@ namespace {
 
 // One run of the fixture with --video, --capture and --wav at once.
 struct RecordedRun {
-  explicit RecordedRun(const std::string& video_name, int scale = 1) : video(folder / video_name) {
+  explicit RecordedRun(const std::string& video_name, int scale = 1, const char* look = nullptr)
+      : video(folder / video_name) {
     std::vector<std::string> args = {"--headless",
                                      "--video",
                                      video.string(),
@@ -29,6 +33,10 @@ struct RecordedRun {
     if (scale != 1) {
       args.push_back("--video-scale");
       args.push_back(std::to_string(scale));
+    }
+    if (look != nullptr) {
+      args.push_back("--video-look");
+      args.push_back(look);
     }
     status = vpc::testing::run_command_line(args, pictures_and_a_tone);
     captures = read_capture(folder / "capture");
@@ -116,6 +124,102 @@ TEST(LosslessVideo, PicturesAreTheCapturesAtTheirRefreshesAndSoundIsTheWavSample
     EXPECT_EQ(video.sample_rate, vpc::kSampleRate);
     EXPECT_TRUE(video.samples_16bit == run.wav)
         << video.samples_16bit.size() << " samples against the WAV's " << run.wav.size();
+  }
+}
+
+// A pixel of an 8-bit RGB picture `width` pixels across.
+std::array<uint8_t, 3> pixel_at(const std::vector<uint8_t>& rgb, int width, int x, int y) {
+  const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+  return {rgb[at], rgb[at + 1], rgb[at + 2]};
+}
+
+// Each look's defining property in a decoded picture against its capture (320x200 RGB).
+using LookCheck = std::function<testing::AssertionResult(const std::vector<uint8_t>& video,
+                                                         const std::vector<uint8_t>& capture)>;
+
+struct LookCase {
+  const char* look;
+  int scale;
+  int width, height;
+  LookCheck check;
+};
+
+// Pixel-perfect at 5: every pixel a 5x6 block of its colour, 1600x1200 with square pixels.
+testing::AssertionResult whole_blocks(const std::vector<uint8_t>& video,
+                                      const std::vector<uint8_t>& capture) {
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 1600; ++x) {
+      if (pixel_at(video, 1600, x, y) != pixel_at(capture, kScreenWidth, x / 5, y / 6))
+        return testing::AssertionFailure() << "pixel " << x << "," << y;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// CRT at 3: each picture row three rows high, the third its first darkened to half, and the
+// picture's first column where the smooth step across leaves it whole.
+testing::AssertionResult scanlines(const std::vector<uint8_t>& video,
+                                   const std::vector<uint8_t>& capture) {
+  for (int row = 0; row < kScreenHeight; ++row) {
+    for (int x = 0; x < 800; ++x) {
+      const auto lit = pixel_at(video, 800, x, 3 * row);
+      const auto dark = pixel_at(video, 800, x, 3 * row + 2);
+      if (pixel_at(video, 800, x, 3 * row + 1) != lit)
+        return testing::AssertionFailure() << "row " << 3 * row + 1 << " at " << x;
+      for (int c = 0; c < 3; ++c) {
+        if (dark[c] != lit[c] / 2)
+          return testing::AssertionFailure() << "scanline " << 3 * row + 2 << " at " << x;
+      }
+    }
+    if (pixel_at(video, 800, 0, 3 * row) != pixel_at(capture, kScreenWidth, 0, row))
+      return testing::AssertionFailure() << "the first column of row " << row;
+  }
+  return testing::AssertionSuccess();
+}
+
+// Sharp at 2: 640x480, the columns doubled whole, each row between the two picture rows it
+// falls between (a smooth step down), the first row the picture's.
+testing::AssertionResult smooth_rows(const std::vector<uint8_t>& video,
+                                     const std::vector<uint8_t>& capture) {
+  bool blended = false;
+  for (int y = 0; y < 480; ++y) {
+    const int above = std::min(kScreenHeight - 1, y * kScreenHeight / 480);
+    const int below = std::min(kScreenHeight - 1, above + 1);
+    for (int x = 0; x < 640; ++x) {
+      const auto got = pixel_at(video, 640, x, y);
+      const auto a = pixel_at(capture, kScreenWidth, x / 2, above);
+      const auto b = pixel_at(capture, kScreenWidth, x / 2, below);
+      if (y == 0 && got != a) return testing::AssertionFailure() << "the first row at " << x;
+      for (int c = 0; c < 3; ++c) {
+        if (got[c] < std::min(a[c], b[c]) || got[c] > std::max(a[c], b[c]))
+          return testing::AssertionFailure() << "pixel " << x << "," << y;
+      }
+      blended = blended || (got != a && got != b);
+    }
+  }
+  if (!blended) return testing::AssertionFailure() << "no row blended";
+  return testing::AssertionSuccess();
+}
+
+TEST(LookedVideo, TheLosslessFileShowsEachLookAt43) {
+  const LookCase cases[] = {
+      {"pixel-perfect", 5, 1600, 1200, whole_blocks},
+      {"crt", 3, 800, 600, scanlines},
+      {"sharp", 2, 640, 480, smooth_rows},
+  };
+  for (const LookCase& c : cases) {
+    SCOPED_TRACE(c.look);
+    const RecordedRun run("run.mkv", c.scale, c.look);
+    ASSERT_EQ(run.status, 0);
+    const DecodedVideo video = decode_video(run.video, true);
+    EXPECT_EQ(video.width, c.width);
+    EXPECT_EQ(video.height, c.height);
+    EXPECT_DOUBLE_EQ(video.display_aspect, 4.0 / 3.0);
+    ASSERT_EQ(video.pictures.size(), run.captures.size());
+    for (size_t i = 0; i < video.pictures.size(); i += 4) {
+      SCOPED_TRACE("picture " + std::to_string(i));
+      EXPECT_TRUE(c.check(video.pictures[i].rgb, run.captures[i].rgb));
+    }
   }
 }
 

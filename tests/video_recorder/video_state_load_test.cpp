@@ -38,7 +38,7 @@ TEST(VideoStateLoad, ALoadEndsTheVideoWhereThePlayWas) {
   const std::filesystem::path file = folder / "run.mkv";
   OneLoadHost host;
   vpc::Machine machine(std::getenv("PK_DATA_DIR"), &host);
-  const auto video = vpc::make_video_writer(file, 1);
+  const auto video = vpc::make_video_writer(file, vpc::VideoPictures{});
   machine.add_observer(video.get());
   machine.set_until(6 * 1000 * vpc::kTicksPerMs);
   // Enter ends the title's wait; the stage then plays on by itself.
