@@ -5,13 +5,14 @@ software and OpenGL renderers asked for by name, on an idle machine and beside s
 every core busy), and the sound through SDL's disk driver.
 
     bench/window/measure.py [--build build] [--seconds 20] [--sound-seconds 60]
-                            [--only baseline,title,play,pace,stress,sound]
+                            [--only baseline,title,play,pace,stress,clip,sound]
 
 CPU is read from /proc/PID/stat (user + system time) of the real program over a span of wall
 time that starts once the run has settled; the X server's own CPU is read the same way, and an
 idle baseline (the X server with no client, an idle `sleep`, and a bare loop that wakes 70
 times a second) is measured beside them. Emulated speed comes from bench/window_pace (the
-game on the window host, wall time noted at two refreshes 20 s of emulated time apart), the
+game on the window host, wall time noted at two refreshes 20 s of emulated time apart, and the
+refreshes whose new picture the window held back, with and without a clip written by F8), the
 sound from bench/window_sound_latency (latency from a port write falling due to its samples
 reaching the disk driver, and whether each tone arrives sample for sample).
 """
@@ -99,6 +100,23 @@ def pace(build, display, renderer, keys, seconds):
     return (result.stdout or result.stderr).strip()
 
 
+def pace_with_clip(build, display, keys, seconds, clip_at):
+    """The pace bench with the program as the clip's renderer: with clip_at (seconds of wall
+    time after the start), F8 sent to the window then, through xdotool."""
+    args = [os.path.join(build, "bench", "window_pace"), str(seconds), keys,
+            os.path.join(build, "data"), "3", os.path.join(build, "palette-knight")]
+    env = game_env(display, "default")
+    proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            text=True)
+    if clip_at is not None:
+        time.sleep(clip_at)
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Palette Knight",
+                        "windowfocus", "--sync", "key", "F8"], env=env, capture_output=True,
+                       timeout=30)
+    out, _ = proc.communicate(timeout=seconds + 120)
+    return " / ".join(line for line in out.strip().splitlines())
+
+
 def sound(build, display, seconds, tmp):
     heard = os.path.join(tmp, "heard.raw")
     result = subprocess.run([os.path.join(build, "bench", "window_sound_latency"), str(seconds),
@@ -126,7 +144,7 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--sound-seconds", type=float, default=60)
-    parser.add_argument("--only", default="baseline,title,play,pace,stress,sound")
+    parser.add_argument("--only", default="baseline,title,play,pace,stress,clip,sound")
     opts = parser.parse_args()
     wanted = set(opts.only.split(","))
     keys = os.path.join(HERE, "play.keys")
@@ -167,6 +185,13 @@ def main():
                     load.terminate()
                     load.wait()
                 print(f"pace {renderer} beside stress-ng --cpu 0: {report}", flush=True)
+        if "clip" in wanted:
+            # The clip key halfway through the span: its save and script written on the
+            # game's thread, its render in a process of its own beside the window.
+            for clip_at in (None, 2 + secs / 2):
+                what = "with F8 at %.0f s" % clip_at if clip_at else "without a clip"
+                print(f"pace default, {what}: "
+                      f"{pace_with_clip(opts.build, display, keys, secs, clip_at)}", flush=True)
         if "sound" in wanted:
             print(sound(opts.build, display, opts.sound_seconds, tmp), flush=True)
     finally:

@@ -55,6 +55,8 @@ class WindowHost final : public Host {
         keeper_({static_cast<Ticks>(options.player.rewind_seconds) * kTicksPerSecond,
                  options.slot_folder, options.program_version, options.data_digest}),
         data_folder_(options.data_folder),
+        clip_program_(options.clip_program),
+        present_counts_(options.present_counts),
         clip_length_(static_cast<Ticks>(options.player.clip_seconds) * kTicksPerSecond),
         program_version_(options.program_version),
         data_digest_(options.data_digest) {
@@ -105,9 +107,11 @@ class WindowHost final : public Host {
     const std::string_view message = message_.text(Clock::now());
     if (message != drawn_message_) shown_.forget();
     if (shown_.same_as(display)) return;
+    if (present_counts_ != nullptr) ++present_counts_->new_pictures;
     if (!schedule_.may_present(due, Clock::now())) return;
     present(display, false, message);
     schedule_.presented(Clock::now());
+    if (present_counts_ != nullptr) ++present_counts_->presented;
   }
 
   // States: the keeper decides at the start of each refresh. A load keeps the wall clock where
@@ -246,7 +250,7 @@ class WindowHost final : public Host {
         advance_asked_ = true;
         break;
       case ScreenRequest::clip:
-        message_.show(clips_.start({"/proc/self/exe", data_folder_, screenshot_folder_,
+        message_.show(clips_.start({clip_program_, data_folder_, screenshot_folder_,
                                     controls_.settings().clip_format, machine.now(), clip_length_,
                                     machine.movie(), program_version_, data_digest_}),
                       Clock::now());
@@ -342,6 +346,8 @@ class WindowHost final : public Host {
   Machine* machine_ = nullptr;    // the machine of the refreshes, for the state point's picture
   ShownPicture history_picture_;  // the picture of the rewind history's last snapshot
   std::filesystem::path data_folder_;
+  std::filesystem::path clip_program_;
+  PresentCounts* present_counts_;
   Ticks clip_length_;
   std::string program_version_;
   Digest data_digest_;

@@ -33,7 +33,7 @@ TEST(WindowLoader, AModuleOfAnotherVersionIsRefusedAndHeadlessStillRuns) {
        {program.string(), "--data", data, "--until", "100"},
        1,
        "palette-knight: cannot load the window host palette-knight-window.so (" + module.string() +
-           ": interface version 0, this program's is 3); use --headless\n"},
+           ": interface version 0, this program's is 4); use --headless\n"},
       // The title's key wait with no script: the headless run's own end.
       {"headless",
        {program.string(), "--data", data, "--headless"},

@@ -3,6 +3,7 @@
 // its own (the only code that links SDL), loaded by the command line only when a window is
 // wanted, so a headless run never loads SDL.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,6 +14,13 @@
 #include "recorders/save_file.h"
 
 namespace vpc {
+
+// The refreshes that had a picture not yet shown, and those of them that showed it: the rest
+// were held back (late, or a second in one display period). Counted for the pace bench.
+struct PresentCounts {
+  int64_t new_pictures = 0;
+  int64_t presented = 0;
+};
 
 struct WindowOptions {
   int scale = 0;  // window size as a multiple of 320x240 (320x200 without aspect); 0: fitted
@@ -25,9 +33,11 @@ struct WindowOptions {
   std::filesystem::path screenshot_folder{"."};
   // Where the quick-save slots' files go (empty: none), and what a save file names.
   std::filesystem::path slot_folder;
-  std::filesystem::path data_folder;  // for a clip's renderer
+  std::filesystem::path data_folder;                     // for a clip's renderer
+  std::filesystem::path clip_program{"/proc/self/exe"};  // the program that renders a clip
   std::string program_version;
   Digest data_digest{};
+  PresentCounts* present_counts = nullptr;  // counted into when given
 };
 
 // Opens the window (and, if it can, the sound device). Throws MachineStop status 1 with a
@@ -37,7 +47,7 @@ std::unique_ptr<Host> make_window_host(const WindowOptions& options);
 // The module's interface, in the way of libretro's retro_api_version: the module says its
 // version first, and the program calls nothing else in a module of another version. The
 // version changes with anything the call below or WindowOptions holds.
-inline constexpr int kWindowModuleVersion = 3;
+inline constexpr int kWindowModuleVersion = 4;
 using WindowModuleVersion = int (*)();
 inline constexpr const char* kWindowModuleVersionSymbol = "pk_window_module_version";
 
