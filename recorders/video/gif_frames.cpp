@@ -36,6 +36,9 @@ const GifFrame& GifFrames::next(std::span<const uint8_t, kVideoMemoryBytes> pixe
   }
   take_colours(pixels, colours, unchanged);
   write_indices(pixels, colours);
+  frame_.global = false;
+  if (!global_.empty()) use_global_palette();
+  watch_for_steady_colours(colours);
   return frame_;
 }
 
@@ -96,6 +99,53 @@ void GifFrames::write_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels
     }
     for (int k = 1; k < scale_; ++k) std::memcpy(row + k * width, row, width);
   }
+}
+
+// The frame in the global palette if that has all its colours, an entry that no written pixel
+// takes standing for the pixels left.
+void GifFrames::use_global_palette() {
+  std::array<uint8_t, kDacColours> entry_of{};
+  std::array<bool, kDacColours> taken{};
+  for (size_t i = 0; i < frame_.palette.size(); ++i) {
+    if (static_cast<int>(i) == transparent_) continue;
+    const auto found = std::lower_bound(global_entries_.begin(), global_entries_.end(),
+                                        std::make_pair(frame_.palette[i], uint8_t{0}));
+    if (found == global_entries_.end() || found->first != frame_.palette[i]) return;
+    entry_of[i] = found->second;
+    taken[found->second] = true;
+  }
+  // With a transparent entry the frame has at most 255 colours: an entry is free.
+  if (transparent_ >= 0) {
+    const auto free = std::find(taken.begin(), taken.end(), false);
+    entry_of[static_cast<size_t>(transparent_)] = static_cast<uint8_t>(free - taken.begin());
+  }
+  for (uint8_t& index : frame_.indices) index = entry_of[index];
+  frame_.palette = global_;
+  if (transparent_ >= 0) frame_.palette[entry_of[static_cast<size_t>(transparent_)]] = 0;
+  frame_.global = true;
+}
+
+// The DAC's colours become the global palette once kSteadyPictures in a row have them, each
+// colour once and the entries left over in colours of their own that no pixel has.
+void GifFrames::watch_for_steady_colours(const std::array<uint32_t, kDacColours>& colours) {
+  if (!global_.empty()) return;
+  if (colours != steady_colours_) {
+    steady_colours_ = colours;
+    steady_pictures_ = 0;
+  }
+  if (++steady_pictures_ < kSteadyPictures) return;
+  std::vector<uint32_t> distinct(colours.begin(), colours.end());
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  global_ = distinct;
+  uint32_t unused = 0xFF000000u;
+  while (global_.size() < kDacColours) {
+    while (std::binary_search(distinct.begin(), distinct.end(), unused)) ++unused;
+    global_.push_back(unused++);
+  }
+  for (size_t i = 0; i < global_.size(); ++i)
+    global_entries_.emplace_back(global_[i], static_cast<uint8_t>(i));
+  std::sort(global_entries_.begin(), global_entries_.end());
 }
 
 }  // namespace vpc

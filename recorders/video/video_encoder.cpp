@@ -43,9 +43,15 @@ constexpr int64_t kLossySoundBitRate = 64000;
 // Samples in one audio frame of an encoder that takes any number.
 constexpr int kVariableFrameSamples = 4096;
 constexpr int kIoBufferBytes = 1 << 16;
-// Each GIF frame is written whole as given, with its own palette (see start_gif_frame).
+// Each GIF frame is written whole as given, with its own palette (see start_gif_frame); the
+// file's first encoder writes a global palette too, whose place the global colours take at
+// the end.
 constexpr std::initializer_list<std::pair<const char*, const char*>> kGifEncoderOptions = {
     {"gifflags", "0"}, {"global_palette", "0"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kFirstGifEncoderOptions = {
+    {"gifflags", "0"}, {"global_palette", "1"}};
+constexpr int kGifHeaderBytes = 13;  // signature, screen size, flags, background, aspect
+constexpr int kGifPaletteBytes = 3 * kDacColours;
 
 // A picture of 320x200 encodes fastest on the encoder's own thread alone (beside the game's and
 // the recorder's), above all on a busy machine; a scaled one shares out among a few.
@@ -187,7 +193,7 @@ void VideoEncoder::open_video(const VideoFormat& format, const VideoPictures& pi
   }
   if (pictures_ == PictureKind::kIndexed) {
     gif_frames_ = std::make_unique<GifFrames>(scale_);
-    open_video_encoder(format, width, height, kGifEncoderOptions);
+    open_video_encoder(format, width, height, kFirstGifEncoderOptions);
   } else {
     open_video_encoder(format, width, height, {});
   }
@@ -382,6 +388,7 @@ void VideoEncoder::start_gif_frame(const GifFrame& frame) {
   }
   gif_x_ = frame.x;
   gif_y_ = frame.y;
+  gif_global_ = frame.global;
   av_frame_unref(picture_);
   picture_->format = AV_PIX_FMT_PAL8;
   picture_->width = frame.width;
@@ -466,24 +473,27 @@ void VideoEncoder::send(AVCodecContext* codec, const AVFrame* frame) {
   if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) fail(result);
 }
 
-// A frame's packet as the file takes it: the header of its encoder's GIF (signature, screen
-// size, flags, background, aspect: 13 bytes, no global palette) dropped but for the file's
-// first, the picture moved to the rectangle's place and left there when the next is drawn
-// (the encoder would clear a picture with transparent pixels after it).
+// A frame's packet as the file takes it: the header of its encoder's GIF dropped but for the
+// file's first (which holds the global palette), the picture moved to the rectangle's place and
+// left there when the next is drawn (the encoder would clear a picture with transparent
+// pixels after it), and a frame in the global palette without the copy of it as its own.
 void VideoEncoder::place_gif_frame(AVPacket* packet) {
-  constexpr int kHeaderBytes = 13;
   constexpr int kControlBytes = 8;  // introducer, label, size, flags, delay, transparent, end
-  if (packet->size <= kHeaderBytes || std::memcmp(packet->data, "GIF89a", 6) != 0 ||
-      (packet->data[10] & 0x80) != 0)
+  constexpr int kPlaceBytes = 10;   // separator, left, top, width, height, flags
+  if (packet->size <= kGifHeaderBytes || std::memcmp(packet->data, "GIF89a", 6) != 0)
     fail(AVERROR_BUG);
+  const bool global_palette = (packet->data[10] & 0x80) != 0;
   if (gif_header_to_drop_) {
-    packet->data += kHeaderBytes;
-    packet->size -= kHeaderBytes;
+    if (global_palette) fail(AVERROR_BUG);
+    packet->data += kGifHeaderBytes;
+    packet->size -= kGifHeaderBytes;
     gif_header_to_drop_ = false;
   }
-  uint8_t* control = packet->data + (packet->data[0] == 'G' ? kHeaderBytes : 0);
-  if (control + kControlBytes + 5 > packet->data + packet->size || control[0] != 0x21 ||
-      control[1] != 0xF9 || control[kControlBytes] != 0x2C)
+  uint8_t* control = packet->data;
+  if (control[0] == 'G') control += kGifHeaderBytes + (global_palette ? kGifPaletteBytes : 0);
+  uint8_t* const end = packet->data + packet->size;
+  if (control + kControlBytes + kPlaceBytes > end || control[0] != 0x21 || control[1] != 0xF9 ||
+      control[kControlBytes] != 0x2C)
     fail(AVERROR_BUG);
   constexpr uint8_t kDisposalBits = 7 << 2, kLeaveInPlace = 1 << 2;
   control[3] = static_cast<uint8_t>((control[3] & ~kDisposalBits) | kLeaveInPlace);
@@ -492,6 +502,14 @@ void VideoEncoder::place_gif_frame(AVPacket* packet) {
   place[1] = static_cast<uint8_t>(gif_x_ >> 8);
   place[2] = static_cast<uint8_t>(gif_y_);
   place[3] = static_cast<uint8_t>(gif_y_ >> 8);
+  if (!gif_global_) return;
+  uint8_t* flags = control + kControlBytes + kPlaceBytes - 1;
+  const int own = 3 << ((*flags & 7) + 1);
+  uint8_t* const own_palette = flags + 1;
+  if ((*flags & 0x80) == 0 || own != kGifPaletteBytes || own_palette + own > end) fail(AVERROR_BUG);
+  std::memmove(own_palette, own_palette + own, static_cast<size_t>(end - own_palette - own));
+  *flags = 0;
+  packet->size -= own;
 }
 
 // The video packets whose picture's duration is known, in the order the encoder gave them.
@@ -546,6 +564,7 @@ void VideoEncoder::finish(Ticks end) {
   if (result < 0) fail(result);
   avio_flush(container_->pb);
   if (container_->pb->error < 0) fail(container_->pb->error);
+  if (gif_frames_ && !gif_frames_->global_palette().empty()) write_gif_global_palette();
   const int fd = sink_.fd;
   sink_.fd = -1;
   if (::close(fd) != 0) {
@@ -560,6 +579,22 @@ void VideoEncoder::finish(Ticks end) {
                       fmt::format("{}: cannot write ({})", path_.string(), rename_error.message()));
   }
   finished_ = true;
+}
+
+// The global colours in the place the file's first header kept for them.
+void VideoEncoder::write_gif_global_palette() {
+  std::array<uint8_t, kGifPaletteBytes> bytes;
+  const std::vector<uint32_t>& colours = gif_frames_->global_palette();
+  for (int i = 0; i < kDacColours; ++i) {
+    bytes[3 * i] = static_cast<uint8_t>(colours[i] >> 16);
+    bytes[3 * i + 1] = static_cast<uint8_t>(colours[i] >> 8);
+    bytes[3 * i + 2] = static_cast<uint8_t>(colours[i]);
+  }
+  const ssize_t written = ::pwrite(sink_.fd, bytes.data(), bytes.size(), kGifHeaderBytes);
+  if (written != static_cast<ssize_t>(bytes.size())) {
+    sink_.error = written < 0 ? errno : EIO;
+    fail(AVERROR(sink_.error));
+  }
 }
 
 void VideoEncoder::fail(int av_error) {

@@ -75,6 +75,7 @@ class VideoEncoder {
   void scale_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels);
   void start_gif_frame(const GifFrame& frame);
   void place_gif_frame(AVPacket* packet);
+  void write_gif_global_palette();
   void encode_sound_frame(size_t first, size_t count);
   void send(AVCodecContext* codec, const AVFrame* frame);
   void write_video_packets_timed();
@@ -105,6 +106,7 @@ class VideoEncoder {
   std::unique_ptr<GifFrames> gif_frames_;            // a GIF's frames by what changed
   int gif_x_ = 0, gif_y_ = 0;                        // where the GIF frame being encoded goes
   bool gif_header_to_drop_ = false;                  // its encoder is not the file's first
+  bool gif_global_ = false;                          // it is in the global palette
   std::vector<int16_t> sound_waiting_;               // samples short of a whole audio frame
   int sound_frame_samples_ = 0;
   int64_t samples_sent_ = 0;

@@ -1,6 +1,7 @@
 // The GIF's frames drawn one over another show each picture's colours exactly, each frame is no
 // more than the rectangle of what changed, its palette has each colour once and a transparent
 // entry only where a pixel inside is left, and 256 new colours with pixels left still draw right.
+// Once the DAC holds, frames whose colours it has are in the global palette.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,6 +170,38 @@ TEST(GifFrames, DrawnInTurnTheyShowEachPictureWithNoMoreThanWhatChanged) {
       ASSERT_TRUE(canvas.shows(pixels, dac));
     }
   }
+}
+
+TEST(GifFrames, OnceTheColoursHoldFramesInThemUseTheGlobalPalette) {
+  vpc::GifFrames frames(1);
+  Canvas canvas(1);
+  Pixels pixels{};
+  Colours dac = distinct_colours();
+  dac[3] = dac[2];  // one colour twice: the global palette has it once
+  const auto draw = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const vpc::GifFrame& frame = frames.next(pixels, dac);
+    canvas.draw(frame);
+    EXPECT_TRUE(canvas.shows(pixels, dac));
+    return frame.global;
+  };
+  for (int i = 0; i < vpc::GifFrames::kSteadyPictures; ++i) {
+    pixels[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
+    EXPECT_FALSE(draw("before the colours held"));
+  }
+  const std::vector<uint32_t>& global = frames.global_palette();
+  ASSERT_EQ(global.size(), 256u);
+  EXPECT_EQ(std::set<uint32_t>(global.begin(), global.end()).size(), 256u);
+  EXPECT_NE(std::find(global.begin(), global.end(), dac[2]), global.end());
+  pixels[320 * 20 + 20] = 3;
+  pixels[320 * 20 + 30] = 2;
+  EXPECT_TRUE(draw("two pixels in colours of the global palette, pixels left between"));
+  for (int i = 0; i < 256; ++i) pixels[320 * 40 + i] = static_cast<uint8_t>(i < 128 ? i + 1 : i);
+  pixels[320 * 40 + 128] = 0;
+  EXPECT_TRUE(draw("all colours but two written with a pixel left: an entry unused stands for it"));
+  dac[7] = 0xFF0A0B0Cu;
+  pixels[320 * 50 + 7] = 7;
+  EXPECT_FALSE(draw("a colour the global palette lacks"));
 }
 
 }  // namespace
