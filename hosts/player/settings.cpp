@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ini_line.h"
+#include "player/key_settings.h"
 #include "settings_file.h"
 
 namespace vpc {
@@ -23,13 +24,6 @@ std::string lower(std::string_view text) {
   std::transform(result.begin(), result.end(), result.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return result;
-}
-
-std::string_view trimmed(std::string_view text) {
-  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 struct Fault {
@@ -196,32 +190,10 @@ void screenshot_setting(ParseState& state, const std::string& name, std::string_
   }
 }
 
-// ACTION = KEY, KEY...: the host's keys for one of its actions, or none.
-void host_key_setting(ParseState& state, HostAction action, std::string_view value) {
-  std::vector<HostKey> keys;
-  if (lower(value) != "none") {
-    for (size_t start = 0;;) {
-      const size_t comma = value.find(',', start);
-      const std::string_view name = trimmed(value.substr(start, comma - start));
-      const std::optional<HostKey> key = host_key_by_name(name);
-      if (!key) return state.fault(fmt::format("unknown key '{}'", name));
-      keys.push_back(*key);
-      if (comma == std::string_view::npos) break;
-      start = comma + 1;
-    }
-  }
-  state.settings.host_keys.bind(action, keys);
-}
-
 void key_setting(ParseState& state, std::string_view name, std::string_view value) {
-  if (const std::optional<HostAction> action = host_action_by_name(name)) {
-    return host_key_setting(state, *action, value);
-  }
-  const KeyEntry* from = key_by_setting_name(name);
-  if (from == nullptr) return state.fault(fmt::format("unknown key '{}'", name));
-  const KeyEntry* to = key_by_setting_name(value);
-  if (to == nullptr) return state.fault(fmt::format("unknown key '{}'", value));
-  state.settings.keys.set(from->usage, to->key);
+  PlayerSettings& s = state.settings;
+  if (const std::optional<std::string> fault = apply_key_setting(name, value, s.keys, s.host_keys))
+    state.fault(*fault);
 }
 
 void gamepad_setting(ParseState& state, std::string_view name, std::string_view value) {
