@@ -180,4 +180,9 @@ void PlayerControls::remember_fullscreen(bool fullscreen) {
   saver_->save({{"window", "fullscreen", fullscreen ? "yes" : "no"}});
 }
 
+void PlayerControls::set_keys(const KeyMap& keys, const HostKeys& host_keys) {
+  settings_.keys = keys;
+  settings_.host_keys = host_keys;
+}
+
 }  // namespace vpc

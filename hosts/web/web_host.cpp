@@ -6,11 +6,14 @@
 // slots, rewind); the slots' save files are kept in the browser's storage.
 #include "web_host.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,10 +48,14 @@ class StorageSaver final : public SettingsSaver {
 
 constexpr size_t kPads = 4;  // gamepads the page hands over
 
+class WebHost;
+WebHost* serving = nullptr;  // the host the Keys panel's exports reach
+
 class WebHost final : public Host {
  public:
-  WebHost(PlayerSettings settings, const WebStates& states)
+  WebHost(PlayerSettings settings, PageKeySettings keys, const WebStates& states)
       : controls_(std::move(settings), std::make_unique<StorageSaver>()),
+        key_settings_(std::move(keys)),
         gain_(controls_.output_gain()),
         keeper_({static_cast<Ticks>(controls_.settings().rewind_seconds) * kTicksPerSecond,
                  {},
@@ -63,7 +70,30 @@ class WebHost final : public Host {
       starting_from_slot_ = true;
     }
     show_controls();
+    serving = this;
   }
+  ~WebHost() override { serving = nullptr; }
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  // The Keys panel: the key the player pressed (its browser key code) for a row, which is a
+  // host action ("pause": the key becomes its only one) or a PC key ("alt": the key sends it);
+  // the fault, or "" once set and kept.
+  std::string bind_key(std::string_view row, std::string_view code) {
+    if (key_by_web_code(code) == nullptr) return "The page cannot use " + std::string(code);
+    const bool host_row = host_action_by_name(row).has_value();
+    if (!host_row && key_by_setting_name(row) == nullptr) return "No such row: " + std::string(row);
+    const std::optional<std::string> fault =
+        host_row ? key_settings_.set(row, code) : key_settings_.set(code, row);
+    if (fault) return *fault;
+    keys_changed();
+    return "";
+  }
+  void reset_keys() {
+    key_settings_.reset();
+    keys_changed();
+  }
+  std::string keys_of(std::string_view row) const { return key_settings_.keys_of(row); }
 
   void on_speaker_port(Ticks t, uint16_t port, uint8_t value) override {
     renderer_.port_write(t, port, value);
@@ -174,6 +204,11 @@ class WebHost final : public Host {
 
  private:
   using Clock = WallClockPacer::Clock;
+
+  void keys_changed() {
+    controls_.set_keys(key_settings_.keys(), key_settings_.host_keys());
+    page::store_keys(key_settings_.text());
+  }
 
   // Nothing can change until an input comes: the picture is the one shown, the speaker is
   // silent, no key is held that repeats and the state keeper waits for no refresh.
@@ -309,9 +344,10 @@ class WebHost final : public Host {
   };
 
   PlayerControls controls_;
+  PageKeySettings key_settings_;
   bool game_waits_for_key_ = false;
   PageInbox inbox_;
-  PageListener listener_{inbox_, controls_.settings().keys, game_waits_for_key_};
+  PageListener listener_{inbox_, controls_.settings(), game_waits_for_key_};
   WallClockPacer pacer_;
   ShownPicture shown_;
   SpeakerRenderer renderer_;
@@ -335,9 +371,31 @@ class WebHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> make_web_host(PlayerSettings settings, const WebStates& states) {
-  settings.host_keys = page_host_keys();
-  return std::make_unique<WebHost>(std::move(settings), states);
+std::unique_ptr<Host> make_web_host(PlayerSettings settings, PageKeySettings keys,
+                                    const WebStates& states) {
+  settings.keys = keys.keys();
+  settings.host_keys = keys.host_keys();
+  return std::make_unique<WebHost>(std::move(settings), std::move(keys), states);
 }
 
 }  // namespace vpc
+
+// The Keys panel's calls; the texts returned stay valid until the next call.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* pk_bind_key(const char* row, const char* code) {
+  static std::string fault;
+  fault = vpc::serving == nullptr ? "The game has ended" : vpc::serving->bind_key(row, code);
+  return fault.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void pk_reset_keys() {
+  if (vpc::serving != nullptr) vpc::serving->reset_keys();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* pk_keys_of(const char* row) {
+  static std::string keys;
+  keys = vpc::serving == nullptr ? "" : vpc::serving->keys_of(row);
+  return keys.c_str();
+}
+}

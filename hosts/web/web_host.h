@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "player/settings.h"
 #include "recorders/sha256.h"
+#include "web_key_settings.h"
 
 namespace vpc {
 
@@ -21,7 +22,9 @@ struct WebStates {
   int start_slot = -1;
 };
 
-// Starts listening to the page's inputs at once.
-std::unique_ptr<Host> make_web_host(PlayerSettings settings, const WebStates& states);
+// Starts listening to the page's inputs at once; `keys` gives the settings their key maps, and
+// serves the Keys panel (pk_bind_key, pk_reset_keys, pk_keys_of) while the host lives.
+std::unique_ptr<Host> make_web_host(PlayerSettings settings, PageKeySettings keys,
+                                    const WebStates& states);
 
 }  // namespace vpc

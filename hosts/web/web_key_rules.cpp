@@ -24,18 +24,20 @@ bool read_in_play(PcKey key) {
 
 HostKeys page_host_keys() {
   HostKeys keys;
+  limit_to_page(keys);
+  return keys;
+}
+
+void limit_to_page(HostKeys& keys) {
   for (const HostAction action : {HostAction::speed_down, HostAction::speed_up,
                                   HostAction::frame_advance, HostAction::clip}) {
     keys.bind(action, {});
   }
-  return keys;
 }
 
-bool page_keeps_key(uint16_t usage, bool alt, bool shortcut, const KeyMap& keys,
-                    bool game_waits_for_key) {
+bool page_keeps_key(uint16_t usage, bool alt, bool shortcut, const HostKeys& host_keys,
+                    const KeyMap& keys, bool game_waits_for_key) {
   if (shortcut) return false;
-  // The page has no settings file: its host keys are always the same.
-  static const HostKeys host_keys = page_host_keys();
   if (host_action(host_keys, keys, usage, alt) != HostAction::none) return true;
   const PcKey* key = keys.pc_key(usage);
   return key != nullptr && (game_waits_for_key || read_in_play(*key));

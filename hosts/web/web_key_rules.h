@@ -13,8 +13,10 @@ namespace vpc {
 // The host keys of the page: the window's, less those of what the page does not do (slow
 // motion, frame advance and clips), which are left to the browser and the game.
 HostKeys page_host_keys();
+// Takes from `keys` every key of what the page does not do, whatever the settings gave it.
+void limit_to_page(HostKeys& keys);
 
-bool page_keeps_key(uint16_t usage, bool alt, bool shortcut, const KeyMap& keys,
-                    bool game_waits_for_key);
+bool page_keeps_key(uint16_t usage, bool alt, bool shortcut, const HostKeys& host_keys,
+                    const KeyMap& keys, bool game_waits_for_key);
 
 }  // namespace vpc

@@ -14,7 +14,7 @@ namespace {
 
 struct Listening {
   PageInbox* inbox = nullptr;
-  const KeyMap* keys = nullptr;
+  const PlayerSettings* settings = nullptr;
   const bool* game_waits_for_key = nullptr;
 };
 Listening listening;
@@ -32,8 +32,8 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void*) {
     page::wake();
   }
   const bool shortcut = (event->ctrlKey || event->metaKey) && !is_modifier(event->code);
-  return page_keeps_key(entry->usage, event->altKey, shortcut, *listening.keys,
-                        *listening.game_waits_for_key);
+  return page_keeps_key(entry->usage, event->altKey, shortcut, listening.settings->host_keys,
+                        listening.settings->keys, *listening.game_waits_for_key);
 }
 
 void focus(bool gained) {
@@ -68,8 +68,9 @@ void set_callbacks(bool on) {
 
 }  // namespace
 
-PageListener::PageListener(PageInbox& inbox, const KeyMap& keys, const bool& game_waits_for_key) {
-  listening = {&inbox, &keys, &game_waits_for_key};
+PageListener::PageListener(PageInbox& inbox, const PlayerSettings& settings,
+                           const bool& game_waits_for_key) {
+  listening = {&inbox, &settings, &game_waits_for_key};
   set_callbacks(true);
 }
 

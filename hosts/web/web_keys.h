@@ -3,15 +3,16 @@
 // exports the page's script calls for the touch pad, the gamepads and its buttons. Each input
 // wakes a host that rests.
 #pragma once
-#include "player/key_map.h"
+#include "player/settings.h"
 #include "web_inbox.h"
 
 namespace vpc {
 
 class PageListener {
  public:
-  // game_waits_for_key: true while the game waits for any key (then every key is the game's).
-  PageListener(PageInbox& inbox, const KeyMap& keys, const bool& game_waits_for_key);
+  // settings: the key maps, as the host has them now; game_waits_for_key: true while the game
+  // waits for any key (then every key is the game's).
+  PageListener(PageInbox& inbox, const PlayerSettings& settings, const bool& game_waits_for_key);
   ~PageListener();
   PageListener(const PageListener&) = delete;
   PageListener& operator=(const PageListener&) = delete;

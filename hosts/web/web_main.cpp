@@ -1,7 +1,8 @@
 // Palette Knight in a browser page: the game on a fresh machine with the web host, the data
 // packed at /data, every key recorded for the page's download link, and with "--trace" (the
 // page's ?trace) the machine's events in /trace.jsonl for the tests. The settings kept in the
-// browser's storage come as "--volume N", "--mute" and "--no-pause-on-focus-loss"; a game
+// browser's storage come as "--volume N", "--mute", "--no-pause-on-focus-loss" and
+// "--key-settings LINES" (the Keys panel's entries, as the lines of a [keys] section); a game
 // started from a quick-save slot kept there as "--load FILE --slot N" (the page has written
 // the slot's save file into FILE). The page calls the exports below directly at any moment,
 // also while the game sleeps (they never sleep themselves).
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   bool trace = false;
   vpc::PlayerSettings settings;
   std::string load;
+  std::string key_lines;
   int slot = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -78,7 +80,12 @@ int main(int argc, char** argv) {
       settings.volume = std::clamp(std::atoi(argv[++i]), 0, 100);
     if (arg == "--load" && i + 1 < argc) load = argv[++i];
     if (arg == "--slot" && i + 1 < argc) slot = std::atoi(argv[++i]);
+    if (arg == "--key-settings" && i + 1 < argc) key_lines = argv[++i];
   }
+  // A stored entry the page cannot take is said in one line and left out.
+  std::vector<std::string> key_faults;
+  vpc::PageKeySettings keys(key_lines, key_faults);
+  for (const std::string& fault : key_faults) vpc::print_message("keys: " + fault);
   std::vector<vpc::RequiredFile> required;
   for (const DataFile& file : data_files)
     required.push_back({file.name, file.bytes, file.read_exactly});
@@ -93,8 +100,8 @@ int main(int argc, char** argv) {
     }
   }
   const std::string start_save = loaded ? "slot-" + std::to_string(slot + 1) + ".pks" : "";
-  const std::unique_ptr<vpc::Host> host =
-      vpc::make_web_host(std::move(settings), {PK_VERSION, data_digest, loaded ? slot : -1});
+  const std::unique_ptr<vpc::Host> host = vpc::make_web_host(
+      std::move(settings), std::move(keys), {PK_VERSION, data_digest, loaded ? slot : -1});
   vpc::Machine machine(kDataFolder, host.get());
   running = &machine;
   // The recording's header does not name the data (the page's recording is compared with a

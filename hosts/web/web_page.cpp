@@ -41,6 +41,9 @@ EM_JS(void, js_start_from_slot, (int slot), {
 EM_JS(void, js_save_setting, (const char* section, const char* name, const char* value), {
   PaletteKnightPage.saveSetting(UTF8ToString(section), UTF8ToString(name), UTF8ToString(value));
 });
+EM_JS(void, js_store_keys, (const char* lines), {
+  PaletteKnightPage.storeKeys(UTF8ToString(lines));
+});
 EM_JS(void, js_ended, (int status), {
   PaletteKnightPage.ended(status);
 });
@@ -100,6 +103,10 @@ void start_from_slot(int slot) {
 
 void save_setting(const std::string& section, const std::string& name, const std::string& value) {
   js_save_setting(section.c_str(), name.c_str(), value.c_str());
+}
+
+void store_keys(const std::string& lines) {
+  js_store_keys(lines.c_str());
 }
 
 void ended(int status) {

@@ -39,6 +39,9 @@ bool slot_stored(int slot);
 void start_from_slot(int slot);
 // Keeps a setting changed in play in the browser's storage.
 void save_setting(const std::string& section, const std::string& name, const std::string& value);
+// Keeps the Keys panel's entries (the lines of a [keys] section; "": none) in the storage, and
+// has the panel show the keys again.
+void store_keys(const std::string& lines);
 // The game is over with this status: the page says so and offers to start again.
 void ended(int status);
 

@@ -1,12 +1,15 @@
-// The web host's parts that need no browser: the inbox of the page's inputs, and which keys the
-// page keeps from the browser.
+// The web host's parts that need no browser: the inbox of the page's inputs, which keys the
+// page keeps from the browser, and the Keys panel's entries as the browser keeps them.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "player/key_map.h"
 #include "web_inbox.h"
 #include "web_key_rules.h"
+#include "web_key_settings.h"
 
 namespace vpc {
 namespace {
@@ -84,8 +87,65 @@ TEST(PageKeys, TheGamesKeysAndTheHostKeysAreKeptTheRestReachTheBrowser) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "usage " << c.usage << " waits " << c.waits);
-    EXPECT_EQ(page_keeps_key(c.usage, c.alt, c.shortcut, remapped, c.waits), c.kept);
+    EXPECT_EQ(page_keeps_key(c.usage, c.alt, c.shortcut, page_host_keys(), remapped, c.waits),
+              c.kept);
   }
+}
+
+// The panel's entries: each replaces the one of the same target, faults change nothing, the
+// stored lines give the same maps at the next visit, and the page's limits hold over any entry.
+TEST(PageKeySettings, EntriesReplaceTheirTargetsAndTheStoredLinesGiveTheSameKeys) {
+  std::vector<std::string> faults;
+  PageKeySettings keys("", faults);
+  EXPECT_EQ(keys.keys_of("pause"), "KeyP");  // the page never hears Pause
+  struct Step {
+    const char* name;
+    const char* value;
+    std::optional<std::string> fault;
+  };
+  const Step steps[] = {
+      {"KeyZ", "alt", std::nullopt},    // Z jumps
+      {"pause", "KeyO", std::nullopt},  // O is the pause's only key
+      {"keyz", "space", std::nullopt},  // Z again, in another case: swings instead
+      {"KeyX", "jump", "unknown key 'jump'"},
+      {"Pause", "KeyL", std::nullopt},     // replaces pause = KeyO
+      {"mute", "KeyL", std::nullopt},      // takes L from the pause
+      {"speed_up", "KeyQ", std::nullopt},  // taken, but the page has no speed
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.name) + " = " + step.value);
+    EXPECT_EQ(keys.set(step.name, step.value), step.fault);
+  }
+  EXPECT_EQ(keys.text(), "keyz = space\nPause = KeyL\nmute = KeyL\nspeed_up = KeyQ\n");
+  const auto rows = {"pause", "mute", "speed_up", "alt", "space", "left"};
+  const auto expect_rows = [&](const PageKeySettings& settings) {
+    EXPECT_EQ(settings.keys_of("pause"), "");
+    EXPECT_EQ(settings.keys_of("mute"), "KeyL");
+    EXPECT_EQ(settings.keys_of("speed_up"), "");
+    EXPECT_EQ(settings.keys_of("space"), "KeyZ, Space");
+    EXPECT_EQ(settings.keys_of("alt").find("KeyZ"), std::string::npos);
+    EXPECT_EQ(settings.host_keys().action(29, false), HostAction::none);  // Z is the game's
+    ASSERT_NE(settings.keys().pc_key(29), nullptr);
+    EXPECT_EQ(*settings.keys().pc_key(29), (PcKey{0x39, false}));
+    EXPECT_EQ(settings.host_keys().action(15, false), HostAction::mute);  // L
+    EXPECT_EQ(settings.host_keys().action(20, false), HostAction::none);  // Q: no speed
+  };
+  expect_rows(keys);
+  const PageKeySettings again(keys.text(), faults);
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  expect_rows(again);
+  for (const char* row : rows) EXPECT_EQ(again.keys_of(row), keys.keys_of(row)) << row;
+
+  // Stored lines the page cannot take are named and left out; the rest is kept.
+  const PageKeySettings damaged("no equals\nKeyQ = jump\n; a comment\nKeyX = space\n", faults);
+  EXPECT_EQ(faults, (std::vector<std::string>{"line 1: not a key setting (name = value)",
+                                              "KeyQ = jump: unknown key 'jump'"}));
+  EXPECT_EQ(damaged.text(), "KeyX = space\n");
+
+  keys.reset();
+  EXPECT_EQ(keys.text(), "");
+  EXPECT_EQ(keys.keys_of("pause"), "KeyP");  // the page never hears Pause
+  EXPECT_EQ(keys.keys_of("space"), "Space");
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ class PlayerControls {
   void went_back(const std::vector<PcKey>& held_then, Machine& machine);
   // The keys' hint has been shown: it is not shown at the next start.
   void keys_hint_shown();
+  // New key and host-key maps (the page's Keys panel). A key held now still lets go of the PC
+  // key it sent.
+  void set_keys(const KeyMap& keys, const HostKeys& host_keys);
 
  private:
   void toggle_pause(Machine& machine);
