@@ -14,10 +14,6 @@ namespace {
 
 constexpr size_t kBlock = 4096;
 
-uint8_t byte_of(const std::vector<uint8_t>& bytes, size_t i) {
-  return i < bytes.size() ? bytes[i] : 0;
-}
-
 bool changed(const std::vector<uint8_t>& bitmap, size_t block) {
   return (bitmap[block / 8] & (1u << (block % 8))) != 0;
 }
@@ -42,7 +38,13 @@ std::vector<uint8_t> RewindHistory::difference(const std::vector<uint8_t>& from,
     if (at + length <= to.size() && std::memcmp(from.data() + at, to.data() + at, length) == 0)
       continue;
     bitmap[b / 8] |= static_cast<uint8_t>(1u << (b % 8));
-    for (size_t i = at; i < at + length; ++i) scratch_.push_back(from[i] ^ byte_of(to, i));
+    const size_t start = scratch_.size();
+    scratch_.resize(start + length);
+    uint8_t* out = scratch_.data() + start;
+    const size_t both = std::min(length, to.size() > at ? to.size() - at : 0);
+    for (size_t i = 0; i < both; ++i) out[i] = from[at + i] ^ to[at + i];
+    std::copy(from.begin() + static_cast<std::ptrdiff_t>(at + both),
+              from.begin() + static_cast<std::ptrdiff_t>(at + length), out + both);
   }
   std::vector<uint8_t> packed = packer_->pack(scratch_);
   packed.insert(packed.begin(), bitmap.begin(), bitmap.end());
