@@ -116,12 +116,16 @@ class WebHost final : public Host {
     present(machine.display(), t / kRefreshTicks);
     samples_.clear();
     renderer_.render_until(t, samples_);
+    const bool after_silence = chunk_silent_;
     chunk_silent_ = std::all_of(samples_.begin(), samples_.end(), [](int16_t s) { return s == 0; });
     // Rewinding is silent: the page's queue runs dry.
     if (keeper_.rewinding()) return;
     unscaled_ = samples_;
     gain_.set_target(controls_.output_gain());
     gain_.apply(samples_);
+    // Nor is a silence after a silence handed over: the queue runs dry and plays the zeros it
+    // would have been given.
+    if (chunk_silent_ && after_silence) return;
     page::play(samples_, unscaled_);
   }
 
@@ -314,7 +318,8 @@ class WebHost final : public Host {
   }
 
   // The canvas is given a picture only when the picture or the DAC changed; text mode shows
-  // black. The page draws the newest one at its next animation frame.
+  // black. Each pixel is one 32-bit store of its colour's RGBA (in memory order, little-endian),
+  // looked up in the DAC's 256 colours made ready once a picture.
   void present(const Display& display, int64_t refresh) {
     if (shown_.same_as(display)) {
       page::mark_presented(refresh);
@@ -322,15 +327,16 @@ class WebHost final : public Host {
     }
     shown_.remember(display);
     const bool graphics = display.mode == kModeGraphics;
-    for (size_t i = 0; i < display.pixels.size(); ++i) {
-      const uint8_t* colour = &display.dac[3 * size_t{display.pixels[i]}];
-      uint8_t* out = &rgba_[4 * i];
-      out[0] = graphics ? dac_to_8bit(colour[0]) : 0;
-      out[1] = graphics ? dac_to_8bit(colour[1]) : 0;
-      out[2] = graphics ? dac_to_8bit(colour[2]) : 0;
-      out[3] = 255;
+    for (size_t c = 0; c < colours_.size(); ++c) {
+      const uint8_t* dac = &display.dac[3 * c];
+      colours_[c] = graphics ? 0xFF000000u | uint32_t{dac_to_8bit(dac[0])} |
+                                   uint32_t{dac_to_8bit(dac[1])} << 8 |
+                                   uint32_t{dac_to_8bit(dac[2])} << 16
+                             : 0xFF000000u;
     }
-    page::present(rgba_, refresh);
+    for (size_t i = 0; i < display.pixels.size(); ++i) rgba_[i] = colours_[display.pixels[i]];
+    page::present(std::span(reinterpret_cast<const uint8_t*>(rgba_.data()), 4 * rgba_.size()),
+                  refresh);
   }
 
   // What the page keeps with a state.
@@ -359,7 +365,8 @@ class WebHost final : public Host {
   bool speaker_on_ = false;
   bool chunk_silent_ = true;
   bool waiting_for_key_ = false;
-  std::array<uint8_t, 4 * kVideoMemoryBytes> rgba_{};
+  std::array<uint32_t, 256> colours_{};
+  std::array<uint32_t, kVideoMemoryBytes> rgba_{};
   StateKeeper keeper_;
   Machine* machine_ = nullptr;       // the machine of the refreshes, for the state point's picture
   ShownPicture history_picture_;     // the picture of the rewind history's last snapshot
