@@ -1,8 +1,6 @@
 // The [keys] entries: host bindings by action name, remappings by key name.
 #include "player/key_settings.h"
 
-#include <fmt/core.h>
-
 #include <cctype>
 
 #include "ini_line.h"
@@ -18,6 +16,10 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+std::string unknown_key(std::string_view name) {
+  return "unknown key '" + std::string(name) + "'";
+}
+
 // ACTION = KEY, KEY...: the host's keys for one of its actions, or none.
 std::optional<std::string> bind_host_keys(HostAction action, std::string_view value,
                                           HostKeys& host_keys) {
@@ -27,7 +29,7 @@ std::optional<std::string> bind_host_keys(HostAction action, std::string_view va
       const size_t comma = value.find(',', start);
       const std::string_view name = trimmed(value.substr(start, comma - start));
       const std::optional<HostKey> key = host_key_by_name(name);
-      if (!key) return fmt::format("unknown key '{}'", name);
+      if (!key) return unknown_key(name);
       keys.push_back(*key);
       if (comma == std::string_view::npos) break;
       start = comma + 1;
@@ -45,9 +47,9 @@ std::optional<std::string> apply_key_setting(std::string_view name, std::string_
     return bind_host_keys(*action, value, host_keys);
   }
   const KeyEntry* from = key_by_setting_name(name);
-  if (from == nullptr) return fmt::format("unknown key '{}'", name);
+  if (from == nullptr) return unknown_key(name);
   const KeyEntry* to = key_by_setting_name(value);
-  if (to == nullptr) return fmt::format("unknown key '{}'", value);
+  if (to == nullptr) return unknown_key(value);
   keys.set(from->usage, to->key);
   return std::nullopt;
 }
@@ -73,7 +75,7 @@ std::vector<KeySettingLine> read_key_setting_lines(std::string_view text,
     if (line.kind == IniLine::Kind::setting) {
       lines.push_back({std::string(line.name), std::string(line.value)});
     } else if (line.kind != IniLine::Kind::blank) {
-      faults.push_back(fmt::format("line {}: not a key setting (name = value)", number));
+      faults.push_back("line " + std::to_string(number) + ": not a key setting (name = value)");
     }
   }
   return lines;
