@@ -18,8 +18,8 @@ void sleep_ms(double ms);
 void rest();
 // An input has come: a rest ends.
 void wake();
-// Hands the 320x200 RGBA picture of refresh number `refresh` to the page, which draws it at its
-// next animation frame.
+// Hands the 320x200 RGBA picture of refresh number `refresh` to the page, which draws it at once
+// (the bytes are read during the call).
 void present(std::span<const uint8_t> rgba, int64_t refresh);
 // The canvas already shows what refresh number `refresh` shows.
 void mark_presented(int64_t refresh);

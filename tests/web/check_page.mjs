@@ -47,8 +47,8 @@ async function open(options, query = "?trace") {
 // difference of a line's brightness sum from one source pixel's size, and of the distance of two
 // lines' centres from four sizes, in device pixels.
 async function lines(page, across) {
-  const clip = await page.evaluate((across) => {
-    window.paletteKnight.showLines(across);
+  const clip = await page.evaluate(async (across) => {
+    await window.paletteKnight.showLines(across);
     const r = document.querySelector("canvas.screen").getBoundingClientRect();
     return { x: r.left, y: r.top, width: r.width, height: r.height };
   }, across);

@@ -32,13 +32,13 @@ try {
 
   await mkdir(join(out, "frames"), { recursive: true });
   const snapshot = async () => {
-    const frame = await page.evaluate(() => {
-      const data = window.paletteKnight.picture();
+    const frame = await page.evaluate(async () => {
+      const { rgba: data, refresh } = await window.paletteKnight.picture();
       let text = "";
       for (let i = 0; i < data.length; i += 0x8000) {
         text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
       }
-      return { refresh: window.paletteKnight.presented, rgba: btoa(text) };
+      return { refresh, rgba: btoa(text) };
     });
     if (frame.refresh < 0) return;
     const name = String(frame.refresh).padStart(8, "0") + ".rgba";
