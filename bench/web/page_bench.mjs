@@ -4,7 +4,8 @@
 //   same line;
 // - the bytes a first visit and a revisit transfer (what the network carried, compressed);
 // - the page's main thread busy on the title and in play, in percent of a core, beside a blank
-//   page over the same time (CDP's TaskDuration).
+//   page over the same time (CDP's TaskDuration), and the processor time of the renderer
+//   processes over the same spans (every thread: the page's drawing worker, compositor, audio).
 // node page_bench.mjs SITE_FOLDER
 // Chromium as the page's tests start it (playwright-core from their node_modules).
 import { launchChromium } from "../../tests/web/chromium.mjs";
@@ -34,12 +35,25 @@ async function session(options = {}) {
   return { context, page, cdp };
 }
 
+// The page's main thread (TaskDuration), and beside it every thread of the renderer processes
+// (the page's workers, its compositor and audio threads among them): the processor time each
+// process alive at both ends spent in between.
+const browserCdp = await browser.newBrowserCDPSession();
+const rendererCpu = async () => new Map((await browserCdp.send("SystemInfo.getProcessInfo")).processInfo
+  .filter((p) => p.type === "renderer").map((p) => [p.id, p.cpuTime]));
+let lastRenderers = 0;
 const busy = async (cdp, ms, page) => {
   const metric = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
   const before = await metric();
+  const renderersBefore = await rendererCpu();
   await page.waitForTimeout(ms);
-  return (100 * ((await metric()) - before)) / (ms / 1000);
+  const main = (100 * ((await metric()) - before)) / (ms / 1000);
+  let spent = 0;
+  for (const [id, cpu] of await rendererCpu()) spent += renderersBefore.has(id) ? cpu - renderersBefore.get(id) : 0;
+  lastRenderers = (100 * spent) / (ms / 1000);
+  return main;
 };
+const renderers = () => `${lastRenderers.toFixed(2)} % of a core`;
 
 const figures = [];
 const figure = (name, value) => { figures.push(`${name}: ${value}`); };
@@ -83,17 +97,21 @@ try {
   {
     const blank = await session();
     await blank.page.goto("data:text/html,<p>blank</p>");
+    await blank.page.waitForTimeout(1000);  // the processes of the visits before have gone
     figure("blank page main thread (floor)", `${(await busy(blank.cdp, 5000, blank.page)).toFixed(2)} % of a core`);
+    figure("blank page renderer processes (floor)", renderers());
     await blank.context.close();
     const s = await session();
     await s.page.goto(url);
     await s.page.waitForFunction(() => window.paletteKnight?.firstPictureMs != null, null, { timeout: 60000 });
     await s.page.waitForTimeout(1000);
     figure("title main thread", `${(await busy(s.cdp, 5000, s.page)).toFixed(2)} % of a core`);
+    figure("title renderer processes", renderers());
     await s.page.keyboard.press("Enter");
     await s.page.waitForTimeout(2000);
     await s.page.keyboard.down("ArrowRight");
     figure("play main thread", `${(await busy(s.cdp, 5000, s.page)).toFixed(2)} % of a core`);
+    figure("play renderer processes", renderers());
     await s.context.close();
   }
 } finally {
