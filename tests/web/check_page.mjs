@@ -11,6 +11,8 @@
 //   volume, after three volume-down presses and muted;
 // - gamepad: the recording's walks and jumps before and after a stand-in gamepad's stick and A;
 // - fullscreen: entered and left by the tool bar's button and F11;
+// - drawing: who drew the title in a laptop window, and whether the page's own thread, where a
+//   browser cannot hand the canvas to a worker, drew the same picture and the same screen;
 // - offline: the page reloaded from the service worker with the server gone.
 // node check_page.mjs SITE_FOLDER OUT_FOLDER
 import { mkdir, writeFile } from "node:fs/promises";
@@ -33,8 +35,9 @@ let { server, url } = await servePage(site);
 const browser = await launchChromium(["--disable-gpu", "--disable-component-update", "--disable-sync",
                                        "--autoplay-policy=no-user-gesture-required"]);
 
-async function open(options, query = "?trace") {
+async function open(options, query = "?trace", init = null) {
   const context = await browser.newContext(options);
+  if (init) await context.addInitScript(init);
   const page = await context.newPage();
   page.on("console", (message) => { if (message.type() === "error") errors.push(`console: ${message.text()}`); });
   page.on("pageerror", (error) => errors.push(`page: ${error.message}`));
@@ -244,6 +247,28 @@ try {
     await page.keyboard.down("Escape");
     await saveGame(page, "keys");
     await context.close();
+  }
+
+  {
+    // The title drawn by the worker and by the page's thread: the same picture read back from
+    // the canvas, and the same screen.
+    const seen = [];
+    for (const init of [null, () => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; }]) {
+      const { context, page } = await open({ viewport: { width: 1366, height: 650 } }, "", init);
+      await page.waitForTimeout(1500);  // the title's picture, still
+      const { by, rgba } = await page.evaluate(async () => {
+        const { rgba } = await window.paletteKnight.picture();
+        return { by: window.paletteKnight.drawnBy(), rgba: Array.from(rgba).join(",") };
+      });
+      const clip = await page.evaluate(() => {
+        const r = document.querySelector("canvas.screen").getBoundingClientRect();
+        return { x: r.left, y: r.top, width: r.width, height: r.height };
+      });
+      seen.push({ by, rgba, shot: (await page.screenshot({ clip })).toString("base64") });
+      await context.close();
+    }
+    say("drawing", seen[0].by, seen[1].by, seen[0].rgba === seen[1].rgba, seen[0].shot === seen[1].shot,
+        seen[0].rgba.split(",").some((v, i) => i % 4 !== 3 && v !== "0"));
   }
 
   {

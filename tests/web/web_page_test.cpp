@@ -7,7 +7,7 @@
 // its side and in a laptop's window (check_page.mjs): the picture in the largest 4:3 box, every
 // row and column the same size, no scrollbar, the touch pad beside it; a game played by touch,
 // paused by a lost focus and a hidden page, its sound scaled by the volume, a gamepad, full
-// screen, and the page offline.
+// screen, the page offline, and the picture the same where the page's own thread draws it.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <spng.h>
@@ -347,6 +347,8 @@ TEST(WebPage, FitsEveryScreenPlaysByTouchPausesScalesTheSoundAndPlaysOffline) {
   EXPECT_GT(pad[3], pad[2]) << "A jumps";
   EXPECT_EQ(lines["fullscreen"], (std::vector<std::string>{"true", "true"}))
       << "entered by the button, left by F11";
+  EXPECT_EQ(lines["drawing"], (std::vector<std::string>{"worker", "page", "true", "true", "true"}))
+      << "drawn by a worker, and the same by the page's own thread (picture, screen, not black)";
   EXPECT_EQ(lines["offline"], (std::vector<std::string>{"true"}))
       << "reloaded through the service worker";
 }
