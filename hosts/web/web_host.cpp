@@ -86,6 +86,8 @@ class WebHost final : public Host {
     const std::optional<std::string> fault =
         host_row ? key_settings_.set(row, code) : key_settings_.set(code, row);
     if (fault) return *fault;
+    // A key given to an action is no longer a remapped key of the game.
+    if (host_row) key_settings_.forget(code);
     keys_changed();
     return "";
   }

@@ -32,12 +32,22 @@ std::optional<std::string> PageKeySettings::set(std::string_view name, std::stri
   if (std::optional<std::string> fault = apply_key_setting(name, value, keys, host_keys)) {
     return fault;
   }
-  const std::optional<std::string> target = key_setting_target(name);
-  std::erase_if(
-      lines_, [&](const KeySettingLine& line) { return key_setting_target(line.name) == target; });
+  drop(name);
   lines_.push_back({std::string(name), std::string(value)});
   rebuild();
   return std::nullopt;
+}
+
+void PageKeySettings::forget(std::string_view name) {
+  drop(name);
+  rebuild();
+}
+
+void PageKeySettings::drop(std::string_view name) {
+  const std::optional<std::string> target = key_setting_target(name);
+  if (!target) return;
+  std::erase_if(
+      lines_, [&](const KeySettingLine& line) { return key_setting_target(line.name) == target; });
 }
 
 void PageKeySettings::reset() {

@@ -22,6 +22,9 @@ class PageKeySettings {
 
   // A new entry as a settings file names it: the fault, or nullopt once it is applied.
   std::optional<std::string> set(std::string_view name, std::string_view value);
+  // The entry of this name's target is dropped (the key's own PC key again, the action's own
+  // keys again).
+  void forget(std::string_view name);
   // Back to the page's own keys.
   void reset();
 
@@ -31,11 +34,12 @@ class PageKeySettings {
   const HostKeys& host_keys() const { return host_keys_; }
 
   // What the panel shows for a row: the physical keys the page hears, by their browser names,
-  // that do the host action of this name, or else that send the scan code of the PC key of this name ("alt"); a
-  // key a host action keeps is not the game's. Comma-separated, "" for none.
+  // that do the host action of this name, or else that send the scan code of the PC key of this
+  // name ("alt"); a key a host action keeps is not the game's. Comma-separated, "" for none.
   std::string keys_of(std::string_view name) const;
 
  private:
+  void drop(std::string_view name);
   void rebuild();
 
   std::vector<KeySettingLine> lines_;

@@ -4,7 +4,8 @@
 //   refused for the sword), then a game walked with three jumps on
 //   Z, a pause and a resume on O, P pressed (no longer the pause's); recording-1.keys,
 //   trace-1.jsonl;
-// - visit 2 (the page loaded again): the same game walked with two jumps on Z, then "Reset all";
+// - visit 2 (the page loaded again): the same game walked with two jumps on Z, then Z set for
+//   Mute (no longer the jump's) and "Reset all";
 //   recording-2.keys, trace-2.jsonl;
 // and result.txt ("name value..." lines: the panel's rows, the stored entries, the pause seen
 // after each key) and errors.txt (console errors and failed steps, one a line).
@@ -38,7 +39,7 @@ try {
   const row = (name) => page.evaluate((name) => document.querySelector(`div.keys output[data-row="${name}"]`).textContent, name);
   const stored = () => page.evaluate(() => localStorage.getItem("palette-knight.keys"));
   const sayRows = async (visit) => {
-    for (const name of ["alt", "pause", "space"]) say(`${visit}-row-${name}`, (await row(name)).replaceAll(" ", ""));
+    for (const name of ["alt", "pause", "space", "mute"]) say(`${visit}-row-${name}`, (await row(name)).replaceAll(" ", ""));
   };
   const setKey = async (name, code) => {
     await page.click(`div.keys button[data-row="${name}"]`);
@@ -103,6 +104,9 @@ try {
   await closePanel();
   await play("2", 2, async () => {
     await openPanel();
+    await setKey("mute", "KeyZ");  // Z, the jump's, given to an action
+    say("stored-moved", JSON.stringify(await stored()));
+    await sayRows("moved");
     await page.click("div.keys button.keys-reset");
     say("stored-after-reset", JSON.stringify(await stored()));
     await sayRows("reset");

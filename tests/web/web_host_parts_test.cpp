@@ -142,6 +142,12 @@ TEST(PageKeySettings, EntriesReplaceTheirTargetsAndTheStoredLinesGiveTheSameKeys
                                               "KeyQ = jump: unknown key 'jump'"}));
   EXPECT_EQ(damaged.text(), "KeyX = space\n");
 
+  // An entry forgotten: Z is its own key again, and the sword's only Space.
+  keys.forget("KeyZ");
+  EXPECT_EQ(keys.text(), "Pause = KeyL\nmute = KeyL\nspeed_up = KeyQ\n");
+  EXPECT_EQ(keys.keys_of("space"), "Space");
+  EXPECT_EQ(keys.keys_of("z"), "KeyZ");
+
   keys.reset();
   EXPECT_EQ(keys.text(), "");
   EXPECT_EQ(keys.keys_of("pause"), "KeyP");  // the page never hears Pause

@@ -1,9 +1,9 @@
 // The page's Keys panel as a player uses it, in headless Chromium (driven by keys_page.mjs): a
 // key set for a move sends that move (Z set for the jump: the recording holds the jumps as Alt,
 // and replays headless to the page's trace), a key set for an action becomes its only key (O
-// pauses, P no longer does), a key the PC keyboard lacks is refused, the entries are kept in
-// the browser's storage as [keys] lines and hold at the next visit, and "Reset all" gives the
-// page's own keys back.
+// pauses, P no longer does; a remapped key given to an action is the game's no more), a key the
+// PC keyboard lacks is refused, the entries are kept in the browser's storage as [keys] lines
+// and hold at the next visit, and "Reset all" gives the page's own keys back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,7 +77,12 @@ TEST(WebPageKeys, ARemappedKeyIsWhatTheGameGetsAndTheKeysAreKeptAcrossVisits) {
     EXPECT_EQ(result[prefix + "alt"], "KeyZ,AltLeft,AltRight");
     EXPECT_EQ(result[prefix + "pause"], "KeyO");
     EXPECT_EQ(result[prefix + "space"], "Space");
+    EXPECT_EQ(result[prefix + "mute"], "KeyM");
   }
+  // Z given to an action leaves the jump.
+  EXPECT_EQ(result["stored-moved"], R"("pause = KeyO\nmute = KeyZ\n")");
+  EXPECT_EQ(result["moved-row-alt"], "AltLeft,AltRight");
+  EXPECT_EQ(result["moved-row-mute"], "KeyZ");
   EXPECT_EQ(result["paused-after-O"], "true");
   EXPECT_EQ(result["paused-after-O-again"], "false");
   EXPECT_EQ(result["paused-after-P"], "false");
