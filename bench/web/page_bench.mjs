@@ -86,7 +86,7 @@ try {
     await s.page.evaluate(() => Promise.race([navigator.serviceWorker?.ready,
                                               new Promise((resolve) => setTimeout(resolve, 3000))]));
     await s.page.waitForTimeout(1500);  // the service worker fills its cache
-    figure("first visit transfer (all the server sent)", `${Math.round((written() - before) / 1024)} KB`);
+    figure("first visit transfer (all the server sent)", `${((written() - before) / 1024).toFixed(1)} KB`);
     const again = written();
     await s.page.reload();
     await s.page.waitForFunction(() => window.paletteKnight?.firstPictureMs != null, null, { timeout: 60000 });
