@@ -27,15 +27,16 @@ const std::array<VideoFormat, 4>& formats() {
        {{"deadline", "realtime"}, {"cpu-used", "8"}, {"row-mt", "1"}, {"crf", "24"}, {"b", "0"}}},
       {".gif", "gif", "gif", PictureKind::kIndexed, nullptr, {}},
       // Zip Motion Blocks, the DOS emulators' own lossless codec: the screen's indices and
-      // palette, each picture by its blocks' difference from the last, packed by zlib. A
-      // ninth of H.264's lossless RGB in half its time; the motion search is kept to one
-      // pixel (the default of 8 takes seconds for nothing here), a key picture every 70.
+      // palette, each picture by its blocks' difference from the last, stored by zlib without
+      // packing (level 0: a fifth faster than level 1 for four times its 0.5 MB on the demo;
+      // still under half of H.264's lossless RGB). The motion search is kept to one pixel
+      // (the default of 8, and 0 too, take seconds for nothing here), a key picture every 70.
       {".mkv",
        "matroska",
        "zmbv",
        PictureKind::kPaletted,
        "flac",
-       {{"compression_level", "1"}, {"me_range", "1"}, {"keyint_min", "70"}}},
+       {{"compression_level", "0"}, {"me_range", "1"}, {"keyint_min", "70"}}},
   }};
   return table;
 }
