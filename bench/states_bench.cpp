@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +34,7 @@
 #include "game/program.h"
 #include "machine/machine.h"
 #include "recorders/key_script.h"
+#include "spans.h"
 #include "states/state_keeper.h"
 
 namespace {
@@ -58,47 +58,9 @@ const std::vector<vpc::ScriptedByte>& session() {
   return script;
 }
 
-// A moment on the steady clock and on this thread's CPU clock: a span whose wall time is well
-// above its CPU time waited for the processor, or for the kernel, rather than worked.
-struct Stamp {
-  Clock::time_point wall;
-  double cpu_us;
-};
-
-Stamp now() {
-  timespec cpu{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-  return {Clock::now(),
-          static_cast<double>(cpu.tv_sec) * 1e6 + static_cast<double>(cpu.tv_nsec) / 1e3};
-}
-
-// The spans of one kind of operation, in microseconds.
-class Spans {
- public:
-  void add(const Stamp& from, const Stamp& to) {
-    wall_.push_back(std::chrono::duration<double, std::micro>(to.wall - from.wall).count());
-    cpu_.push_back(to.cpu_us - from.cpu_us);
-  }
-  size_t count() const { return wall_.size(); }
-  // The median, the 99th percentile and the slowest of the wall times, and the median and the
-  // slowest of the CPU times.
-  void report(benchmark::State& state, const std::string& what) const {
-    state.counters[what + "_count"] = static_cast<double>(count());
-    state.counters[what + "_median_us"] = share(wall_, 0.5);
-    state.counters[what + "_p99_us"] = share(wall_, 0.99);
-    state.counters[what + "_max_us"] = share(wall_, 1);
-    state.counters[what + "_cpu_median_us"] = share(cpu_, 0.5);
-    state.counters[what + "_cpu_max_us"] = share(cpu_, 1);
-  }
-
- private:
-  static double share(std::vector<double> us, double part) {
-    if (us.empty()) return 0;
-    std::sort(us.begin(), us.end());
-    return us[static_cast<size_t>(part * static_cast<double>(us.size() - 1))];
-  }
-  std::vector<double> wall_, cpu_;
-};
+using pk_bench::now;
+using pk_bench::Spans;
+using pk_bench::Stamp;
 
 // A player's host: the session's keys reach the machine at the refresh they are stamped for,
 // as a window takes them in, rather than all queued at the start as a headless script is (the

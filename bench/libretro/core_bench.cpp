@@ -19,7 +19,6 @@
 //                       load, as RetroArch's second instance for run-ahead does: the first load
 //                       replays from power-on, each later one goes on from the one before
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +34,7 @@
 #include "libretro/frontend.h"
 #include "machine/machine.h"
 #include "recorders/key_script.h"
+#include "spans.h"
 
 namespace {
 
@@ -78,46 +78,9 @@ const std::vector<KeyLine>& session_keys() {
   return keys;
 }
 
-struct Stamp {
-  Clock::time_point wall;
-  double cpu_us;
-};
-
-Stamp now() {
-  timespec cpu{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-  return {Clock::now(),
-          static_cast<double>(cpu.tv_sec) * 1e6 + static_cast<double>(cpu.tv_nsec) / 1e3};
-}
-
-class Spans {
- public:
-  void add(const Stamp& from, const Stamp& to) {
-    wall_.push_back(std::chrono::duration<double, std::micro>(to.wall - from.wall).count());
-    cpu_.push_back(to.cpu_us - from.cpu_us);
-  }
-  void report(benchmark::State& state, const std::string& what) const {
-    state.counters[what + "_median_us"] = share(wall_, 0.5);
-    state.counters[what + "_p99_us"] = share(wall_, 0.99);
-    state.counters[what + "_max_us"] = share(wall_, 1);
-    state.counters[what + "_mean_us"] = mean(wall_);
-    state.counters[what + "_cpu_median_us"] = share(cpu_, 0.5);
-    state.counters[what + "_cpu_mean_us"] = mean(cpu_);
-  }
-
- private:
-  static double share(std::vector<double> us, double part) {
-    if (us.empty()) return 0;
-    std::sort(us.begin(), us.end());
-    return us[static_cast<size_t>(part * static_cast<double>(us.size() - 1))];
-  }
-  static double mean(const std::vector<double>& us) {
-    double sum = 0;
-    for (double u : us) sum += u;
-    return us.empty() ? 0 : sum / static_cast<double>(us.size());
-  }
-  std::vector<double> wall_, cpu_;
-};
+using pk_bench::now;
+using pk_bench::Spans;
+using pk_bench::Stamp;
 
 // A front-end on the core with the game loaded, and the session played into it run by run.
 class SessionCore {
