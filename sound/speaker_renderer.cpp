@@ -7,12 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <deque>
 #include <numbers>
-#include <type_traits>
 
 #include "machine/hardware.h"
+#include "machine/value_bytes.h"
 #include "sound/pit_channel.h"
 
 namespace vpc {
@@ -138,23 +137,6 @@ struct PortWrite {
   uint8_t value;
 };
 
-// A value's bytes appended as they are in memory, and read back with every length checked.
-template <typename T>
-void put(std::vector<uint8_t>& out, const T& value) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof value);
-}
-
-template <typename T>
-bool get(std::span<const uint8_t>& in, T& value) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  if (in.size() < sizeof value) return false;
-  std::memcpy(&value, in.data(), sizeof value);
-  in = in.subspan(sizeof value);
-  return true;
-}
-
 }  // namespace
 
 struct SpeakerRenderer::State {
@@ -227,35 +209,36 @@ SpeakerRenderer& SpeakerRenderer::operator=(const SpeakerRenderer& other) {
 // The writes still queued go field by field, so no padding of theirs reaches the bytes.
 void SpeakerRenderer::save(std::vector<uint8_t>& out) const {
   const State& s = *s_;
-  put(out, s.channel);
-  put(out, s.speaker_data);
-  put(out, s.horizon);
-  put(out, s.drive);
-  put(out, s.emitted);
-  put(out, s.shortfall);
-  put(out, s.cone);
-  put(out, static_cast<uint64_t>(s.writes.size()));
+  put_value(out, s.channel);
+  put_value(out, s.speaker_data);
+  put_value(out, s.horizon);
+  put_value(out, s.drive);
+  put_value(out, s.emitted);
+  put_value(out, s.shortfall);
+  put_value(out, s.cone);
+  put_value(out, static_cast<uint64_t>(s.writes.size()));
   for (const PortWrite& w : s.writes) {
-    put(out, w.clock);
-    put(out, w.port);
-    put(out, w.value);
+    put_value(out, w.clock);
+    put_value(out, w.port);
+    put_value(out, w.value);
   }
 }
 
 bool SpeakerRenderer::restore(std::span<const uint8_t> in) {
   State s;
   uint64_t writes = 0;
-  if (!get(in, s.channel) || !get(in, s.speaker_data) || !get(in, s.horizon) || !get(in, s.drive) ||
-      !get(in, s.emitted) || !get(in, s.shortfall) || !get(in, s.cone) || !get(in, writes)) {
+  if (!get_value(in, s.channel) || !get_value(in, s.speaker_data) || !get_value(in, s.horizon) ||
+      !get_value(in, s.drive) || !get_value(in, s.emitted) || !get_value(in, s.shortfall) ||
+      !get_value(in, s.cone) || !get_value(in, writes)) {
     return false;
   }
   constexpr size_t kWriteBytes = sizeof(int64_t) + sizeof(uint16_t) + sizeof(uint8_t);
   if (in.size() % kWriteBytes != 0 || writes != in.size() / kWriteBytes) return false;
   for (uint64_t i = 0; i < writes; ++i) {
     PortWrite w{};
-    get(in, w.clock);
-    get(in, w.port);
-    get(in, w.value);
+    get_value(in, w.clock);
+    get_value(in, w.port);
+    get_value(in, w.value);
     s.writes.push_back(w);
   }
   *s_ = std::move(s);

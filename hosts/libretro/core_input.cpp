@@ -4,32 +4,15 @@
 #include "core_input.h"
 
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
 
 #include "keys/pc_keys.h"
+#include "machine/value_bytes.h"
 
 namespace vpc {
 namespace {
 
 bool holds(const std::vector<PcKey>& keys, PcKey key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-template <typename T>
-void put(std::vector<uint8_t>& out, const T& value) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof value);
-}
-
-template <typename T>
-bool get(std::span<const uint8_t>& in, T& value) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  if (in.size() < sizeof value) return false;
-  std::memcpy(&value, in.data(), sizeof value);
-  in = in.subspan(sizeof value);
-  return true;
 }
 
 }  // namespace
@@ -98,34 +81,34 @@ void CoreInput::forget_machine() {
 }
 
 void CoreInput::save(std::vector<uint8_t>& out) const {
-  put(out, static_cast<uint32_t>(at_machine_.size()));
+  put_value(out, static_cast<uint32_t>(at_machine_.size()));
   for (PcKey key : at_machine_) {
-    put(out, key.code);
-    put(out, static_cast<uint8_t>(key.extended ? 1 : 0));
+    put_value(out, key.code);
+    put_value(out, static_cast<uint8_t>(key.extended ? 1 : 0));
   }
-  put(out, typematic_);
-  put(out, stick_x_);
-  put(out, stick_y_);
-  put(out, static_cast<int8_t>(stick_x_direction_));
-  put(out, static_cast<int8_t>(stick_y_direction_));
+  put_value(out, typematic_);
+  put_value(out, stick_x_);
+  put_value(out, stick_y_);
+  put_value(out, static_cast<int8_t>(stick_x_direction_));
+  put_value(out, static_cast<int8_t>(stick_y_direction_));
 }
 
 bool CoreInput::restore(std::span<const uint8_t> in) {
   uint32_t count = 0;
-  if (!get(in, count) || count > in.size() / 2) return false;
+  if (!get_value(in, count) || count > in.size() / 2) return false;
   std::vector<PcKey> keys;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t code = 0, extended = 0;
-    get(in, code);
-    get(in, extended);
+    get_value(in, code);
+    get_value(in, extended);
     if (code >= kScanBreakBit || extended > 1) return false;
     keys.push_back({code, extended == 1});
   }
   TypematicRepeat typematic;
   StickAxis x, y;
   int8_t x_direction = 0, y_direction = 0;
-  if (!get(in, typematic) || !get(in, x) || !get(in, y) || !get(in, x_direction) ||
-      !get(in, y_direction) || !in.empty()) {
+  if (!get_value(in, typematic) || !get_value(in, x) || !get_value(in, y) ||
+      !get_value(in, x_direction) || !get_value(in, y_direction) || !in.empty()) {
     return false;
   }
   at_machine_ = std::move(keys);
