@@ -95,29 +95,15 @@ void GameStack::switch_to_keeper() {
   emscripten_fiber_swap(&s.game, &s.keeper);
 }
 
-void GameStack::start_game() {
-  GameStack* self = starting_stack;
-  try {
-    self->entry_();
-  } catch (...) {
-    self->failure_ = std::current_exception();
-  }
-  self->finished_ = true;
-  self->switch_to_keeper();
-}
-
-bool GameStack::launch(void (*entry)()) {
+// The game's side is first entered in start_game.
+void GameStack::make_game_context() {
   Switch& s = *switch_;
-  entry_ = entry;
-  finished_ = false;
-  failure_ = nullptr;
-  starting_stack = this;
   emscripten_fiber_init(
       &s.game, [](void*) { start_game(); }, nullptr, s.bottom(), kStackBytes, s.unwind_begin(),
       kUnwindBytes);
-  switch_to_game();
-  return serve();
 }
+
+void GameStack::entered_game_stack() {}
 
 bool GameStack::keep_place(std::vector<uint8_t>& out) {
   keep_into_ = &out;
@@ -240,33 +226,19 @@ void GameStack::switch_to_keeper() {
 #endif
 }
 
-void GameStack::start_game() {
-  GameStack* self = starting_stack;
-#ifdef PK_STACK_SANITIZED
-  __sanitizer_finish_switch_fiber(nullptr, &self->switch_->keeper_bottom,
-                                  &self->switch_->keeper_size);
-#endif
-  try {
-    self->entry_();
-  } catch (...) {
-    self->failure_ = std::current_exception();
-  }
-  self->finished_ = true;
-  self->switch_to_keeper();
-}
-
-bool GameStack::launch(void (*entry)()) {
+// The game's side is first entered in start_game, with the keeper's context it came from.
+void GameStack::make_game_context() {
   Switch& s = *switch_;
-  entry_ = entry;
-  finished_ = false;
-  failure_ = nullptr;
-  starting_stack = this;
   s.game = fcontext::make_fcontext(s.top(), kStackBytes, [](fcontext::transfer_t from) {
     starting_stack->switch_->keeper = from.fctx;
     start_game();
   });
-  switch_to_game();
-  return serve();
+}
+
+void GameStack::entered_game_stack() {
+#ifdef PK_STACK_SANITIZED
+  __sanitizer_finish_switch_fiber(nullptr, &switch_->keeper_bottom, &switch_->keeper_size);
+#endif
 }
 
 bool GameStack::keep_place(std::vector<uint8_t>& out) {
@@ -323,6 +295,28 @@ void GameStack::serve_go_to() {
 // ends.
 GameStack* GameStack::active() {
   return active_stack;
+}
+
+void GameStack::start_game() {
+  GameStack* self = starting_stack;
+  self->entered_game_stack();
+  try {
+    self->entry_();
+  } catch (...) {
+    self->failure_ = std::current_exception();
+  }
+  self->finished_ = true;
+  self->switch_to_keeper();
+}
+
+bool GameStack::launch(void (*entry)()) {
+  entry_ = entry;
+  finished_ = false;
+  failure_ = nullptr;
+  starting_stack = this;
+  make_game_context();
+  switch_to_game();
+  return serve();
 }
 
 void GameStack::run(void (*entry)()) {

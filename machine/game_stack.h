@@ -43,6 +43,10 @@ class GameStack {
   void switch_to_game();
   void serve_keep();
   void serve_go_to();
+  // The game's entry on its own stack, made by each kind of stack's make_game_context;
+  // entered_game_stack is what that kind does first there.
+  void make_game_context();
+  void entered_game_stack();
   static void start_game();
 
   std::unique_ptr<Switch> switch_;
