@@ -45,9 +45,11 @@ try {
     await page.click(`div.keys button[data-row="${name}"]`);
     await page.keyboard.press(code);
   };
+  // The panel opens on the list's close event, a task after the click: waited for.
   const openPanel = async () => {
     await page.click("button.help");
     await page.click("dialog.help button[value=keys]");
+    await page.waitForFunction(() => !document.querySelector("div.keys").hidden, null, { timeout: 10000 });
   };
   const closePanel = () => page.click("div.keys button.keys-close");
   const jumps = async (count) => {
