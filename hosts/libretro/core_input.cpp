@@ -33,6 +33,7 @@ void CoreInput::send(Machine& machine, const PadState& pad) {
     const auto held = std::find(keyboard_held_.begin(), keyboard_held_.end(), event.usage);
     if (event.down && held == keyboard_held_.end()) keyboard_held_.push_back(event.usage);
     if (!event.down && held != keyboard_held_.end()) keyboard_held_.erase(held);
+    settled_for_.reset();
     reconcile(machine, inputs);
   }
   events_.clear();
@@ -43,6 +44,7 @@ void CoreInput::send(Machine& machine, const PadState& pad) {
 }
 
 void CoreInput::reconcile(Machine& machine, uint32_t pad_inputs) {
+  if (settled_for_ == pad_inputs) return;
   std::vector<PcKey> wanted;
   const auto want = [&wanted](PcKey key) {
     if (!holds(wanted, key)) wanted.push_back(key);
@@ -62,6 +64,7 @@ void CoreInput::reconcile(Machine& machine, uint32_t pad_inputs) {
   for (PcKey key : wanted) {
     if (!holds(at_machine_, key)) send_change(machine, key, true);
   }
+  settled_for_ = pad_inputs;
 }
 
 void CoreInput::send_change(Machine& machine, PcKey key, bool down) {
@@ -78,6 +81,7 @@ void CoreInput::send_change(Machine& machine, PcKey key, bool down) {
 void CoreInput::forget_machine() {
   at_machine_.clear();
   typematic_ = TypematicRepeat();
+  settled_for_.reset();
 }
 
 void CoreInput::save(std::vector<uint8_t>& out) const {
@@ -112,6 +116,7 @@ bool CoreInput::restore(std::span<const uint8_t> in) {
     return false;
   }
   at_machine_ = std::move(keys);
+  settled_for_.reset();
   typematic_ = typematic;
   stick_x_ = x;
   stick_y_ = y;

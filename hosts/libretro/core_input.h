@@ -5,6 +5,7 @@
 // that after a load the keys held then are brought in line with the keys held now.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -60,6 +61,9 @@ class CoreInput {
   StickAxis stick_y_;
   int stick_x_direction_ = 0;
   int stick_y_direction_ = 0;
+  // The pad's inputs of the last reconciling, while neither the keyboard's keys nor what the
+  // machine holds have changed since: the machine then holds what is wanted.
+  std::optional<uint32_t> settled_for_;
 };
 
 }  // namespace vpc
