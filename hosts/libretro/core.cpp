@@ -93,13 +93,20 @@ void LibretroCore::on_wait(Ticks t, uint16_t ms) {
 
 bool LibretroCore::run(const PadState& pad) {
   mono_.clear();
-  stereo_.clear();
-  if (ended_) return false;
+  if (ended_) {
+    stereo_.clear();
+    return false;
+  }
   pad_ = pad;
   const bool going = step(Pending::play);
   renderer_.render_until(session_->machine->now(), mono_);
+  // Not emptied first: the count rarely changes, so the samples are written without a fill.
   stereo_.resize(2 * mono_.size());
-  for (size_t i = 0; i < mono_.size(); ++i) stereo_[2 * i] = stereo_[2 * i + 1] = mono_[i];
+  int16_t* out = stereo_.data();
+  for (const int16_t sample : mono_) {
+    *out++ = sample;
+    *out++ = sample;
+  }
   show();
   return going;
 }
