@@ -96,7 +96,7 @@ class SessionCore {
     for (; next_ < keys.size() && keys[next_].run <= run_; ++next_)
       frontend_.key(keys[next_].retro_key, keys[next_].down);
     frontend_.run(0);
-    frontend_.take_sound();
+    frontend_.drop_sound();
     ++run_;
   }
   void run_until(int run) {

@@ -56,6 +56,8 @@ class Frontend {
   int video_calls() const { return video_calls_; }
   // Every stereo sample since the last take.
   std::vector<int16_t> take_sound();
+  // The same let go, the buffer kept for the next run's (as a front-end keeps its own).
+  void drop_sound() { sound_.clear(); }
 
   // Answer GET_INPUT_BITMASKS (before load).
   void use_bitmasks(bool yes) { bitmasks_ = yes; }
