@@ -72,6 +72,7 @@ REWIND_POINTS = [2, 10, 20, 30]  # minutes into the session
 # 1.47 us of the states' runs; a run of the stage at most twice the headless host's refresh.
 CORE_SAVE_LOAD_TARGET = 340
 CORE_RUN_TARGET = 2.0
+CORE_RUN_TURNS = 5
 
 
 def pcx_file(width, height, pixels):
@@ -277,12 +278,19 @@ def core_rows(row, build, data, folder, copies):
         f"{us:.0f} us = {us * 1e3 / copies:.0f}x the copies; 99% "
         f"{save_load['save_load_p99_us']:.0f} us, slowest {save_load['save_load_max_us']:.0f} us",
         f"median <= {CORE_SAVE_LOAD_TARGET}x the copies", us * 1e3 <= CORE_SAVE_LOAD_TARGET * copies)
-    run = state_benchmark(bench, data, session, "BM_CoreRun/10")
+    # A run is a few microseconds and the two sides are timed apart, so a load on the machine
+    # that falls on one of them moves the ratio: it is the median of five processes.
+    turns = sorted((state_benchmark(bench, data, session, "BM_CoreRun/10")
+                    for _ in range(CORE_RUN_TURNS)),
+                   key=lambda b: b["core_run_cpu_mean_us"] / b["headless_refresh_cpu_mean_us"])
+    ratios = [b["core_run_cpu_mean_us"] / b["headless_refresh_cpu_mean_us"] for b in turns]
+    run = turns[len(turns) // 2]
     core, headless = run["core_run_cpu_mean_us"], run["headless_refresh_cpu_mean_us"]
     row("core run of a stage refresh", "BM_CoreRun/10: retro_run at each of 700 runs after "
         "minute 10 (the game, its sound, its picture converted where it changed), CPU time, "
         "mean, against the headless host from one refresh's start to the next over the same "
-        f"refreshes (medians {run['core_run_cpu_median_us']:.2f} and "
+        f"refreshes; the median of {CORE_RUN_TURNS} processes, from {ratios[0]:.2f}x to "
+        f"{ratios[-1]:.2f}x (its medians {run['core_run_cpu_median_us']:.2f} and "
         f"{run['headless_refresh_cpu_median_us']:.2f} us)",
         f"{core:.2f} us = {core / headless:.2f}x the headless {headless:.2f} us",
         f"<= {CORE_RUN_TARGET}x the headless refresh", core <= CORE_RUN_TARGET * headless)
