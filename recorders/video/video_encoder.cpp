@@ -323,56 +323,87 @@ void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryByt
     colours[i] = 0xFF000000u | uint32_t{dac_to_8bit(dac[3 * i])} << 16 |
                  uint32_t{dac_to_8bit(dac[3 * i + 1])} << 8 | dac_to_8bit(dac[3 * i + 2]);
   }
-  if (pictures_ == PictureKind::kIndexed) {
-    start_gif_frame(gif_frames_->next(pixels, colours));
-  } else {
-    if (colours != dac_colours_) {
-      dac_colours_ = colours;
-      palette_.assign(colours.begin(), colours.end());
-    }
-    const int width = video_->width;
-    // The encoder may still hold the last picture's buffer.
-    if (av_frame_make_writable(picture_) < 0) fail(AVERROR(ENOMEM));
-    if (looked_ && pictures_ == PictureKind::kRgb) {
-      // BGR0 in memory is 0xAARRGGBB as a little-endian word, its alpha unused.
-      looked_->draw(pixels, colours, reinterpret_cast<uint32_t*>(picture_->data[0]),
-                    picture_->linesize[0] / static_cast<int>(sizeof(uint32_t)));
-    } else if (looked_) {
-      looked_->draw(pixels, colours, looked_colours_.data(), width);
-      const uint8_t* planes[4] = {reinterpret_cast<const uint8_t*>(looked_colours_.data()), nullptr,
-                                  nullptr, nullptr};
-      const int strides[4] = {width * static_cast<int>(sizeof(uint32_t)), 0, 0, 0};
-      sws_scale(to_yuv_, planes, strides, 0, video_->height, picture_->data, picture_->linesize);
-    } else if (pictures_ == PictureKind::kPaletted) {
-      scale_indices(pixels);
-      for (int y = 0; y < video_->height; ++y) {
-        std::memcpy(picture_->data[0] + static_cast<ptrdiff_t>(y) * picture_->linesize[0],
-                    &scaled_[static_cast<size_t>(y) * width], static_cast<size_t>(width));
-      }
-      std::memcpy(picture_->data[1], palette_.data(), palette_.size() * sizeof(uint32_t));
-    } else if (pictures_ == PictureKind::kRgb) {
-      scale_indices(pixels);
-      // BGR0 in memory is the palette's 0xAARRGGBB as a little-endian word, its alpha unused.
-      for (int y = 0; y < video_->height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(picture_->data[0] +
-                                                static_cast<ptrdiff_t>(y) * picture_->linesize[0]);
-        const uint8_t* indices = &scaled_[static_cast<size_t>(y) * width];
-        for (int x = 0; x < width; ++x) row[x] = palette_[indices[x]];
-      }
-    } else {
-      scale_indices(pixels);
-      const uint8_t* planes[4] = {scaled_.data(), reinterpret_cast<const uint8_t*>(palette_.data()),
-                                  nullptr, nullptr};
-      const int strides[4] = {width, 0, 0, 0};
-      sws_scale(to_yuv_, planes, strides, 0, video_->height, picture_->data, picture_->linesize);
-    }
-  }
   const int64_t pts = t / kTicksPerVideoUnit;
+  if (pictures_ == PictureKind::kIndexed) {
+    hold_gif_picture(pts, pixels, colours);
+    return;
+  }
+  if (colours != dac_colours_) {
+    dac_colours_ = colours;
+    palette_.assign(colours.begin(), colours.end());
+  }
+  const int width = video_->width;
+  // The encoder may still hold the last picture's buffer.
+  if (av_frame_make_writable(picture_) < 0) fail(AVERROR(ENOMEM));
+  if (looked_ && pictures_ == PictureKind::kRgb) {
+    // BGR0 in memory is 0xAARRGGBB as a little-endian word, its alpha unused.
+    looked_->draw(pixels, colours, reinterpret_cast<uint32_t*>(picture_->data[0]),
+                  picture_->linesize[0] / static_cast<int>(sizeof(uint32_t)));
+  } else if (looked_) {
+    looked_->draw(pixels, colours, looked_colours_.data(), width);
+    const uint8_t* planes[4] = {reinterpret_cast<const uint8_t*>(looked_colours_.data()), nullptr,
+                                nullptr, nullptr};
+    const int strides[4] = {width * static_cast<int>(sizeof(uint32_t)), 0, 0, 0};
+    sws_scale(to_yuv_, planes, strides, 0, video_->height, picture_->data, picture_->linesize);
+  } else if (pictures_ == PictureKind::kPaletted) {
+    scale_indices(pixels);
+    for (int y = 0; y < video_->height; ++y) {
+      std::memcpy(picture_->data[0] + static_cast<ptrdiff_t>(y) * picture_->linesize[0],
+                  &scaled_[static_cast<size_t>(y) * width], static_cast<size_t>(width));
+    }
+    std::memcpy(picture_->data[1], palette_.data(), palette_.size() * sizeof(uint32_t));
+  } else if (pictures_ == PictureKind::kRgb) {
+    scale_indices(pixels);
+    // BGR0 in memory is the palette's 0xAARRGGBB as a little-endian word, its alpha unused.
+    for (int y = 0; y < video_->height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(picture_->data[0] +
+                                              static_cast<ptrdiff_t>(y) * picture_->linesize[0]);
+      const uint8_t* indices = &scaled_[static_cast<size_t>(y) * width];
+      for (int x = 0; x < width; ++x) row[x] = palette_[indices[x]];
+    }
+  } else {
+    scale_indices(pixels);
+    const uint8_t* planes[4] = {scaled_.data(), reinterpret_cast<const uint8_t*>(palette_.data()),
+                                nullptr, nullptr};
+    const int strides[4] = {width, 0, 0, 0};
+    sws_scale(to_yuv_, planes, strides, 0, video_->height, picture_->data, picture_->linesize);
+  }
+  send_picture(pts);
+}
+
+// The picture made ready in picture_, shown from pts on.
+void VideoEncoder::send_picture(int64_t pts) {
   if (last_picture_pts_ >= 0) duration_of_pts_[last_picture_pts_] = pts - last_picture_pts_;
   last_picture_pts_ = pts;
   picture_->pts = pts;
   send(video_, picture_);
   write_video_packets_timed();
+}
+
+int64_t VideoEncoder::gif_centiseconds(int64_t pts) {
+  return av_rescale_q(pts, kVideoTimeBase, AVRational{1, 100});
+}
+
+// Players take a GIF delay under two centiseconds as ten (browsers, and FFmpeg's own reader),
+// which would slow every run of pictures a refresh apart to a tenth of a second each. So a
+// picture waits until the next one comes: when that one starts less than two centiseconds
+// after the frame waiting (on the file's centisecond grid), it takes the frame's place from
+// the frame's start, and the picture it replaces is never shown.
+void VideoEncoder::hold_gif_picture(int64_t pts, std::span<const uint8_t, kVideoMemoryBytes> pixels,
+                                    const std::array<uint32_t, kDacColours>& colours) {
+  if (held_gif_pts_ < 0) {
+    held_gif_pts_ = pts;
+  } else if (gif_centiseconds(pts) - gif_centiseconds(held_gif_pts_) >= kGifShortestDelay) {
+    send_held_gif_picture();
+    held_gif_pts_ = pts;
+  }
+  std::copy(pixels.begin(), pixels.end(), held_gif_pixels_.begin());
+  held_gif_colours_ = colours;
+}
+
+void VideoEncoder::send_held_gif_picture() {
+  start_gif_frame(gif_frames_->next(held_gif_pixels_, held_gif_colours_));
+  send_picture(held_gif_pts_);
 }
 
 // libavcodec's GIF encoder draws only what changed since its last picture while the palette is
@@ -536,6 +567,10 @@ void VideoEncoder::write(AVPacket* packet, AVCodecContext* codec, AVStream* stre
 void VideoEncoder::finish(Ticks end) {
   if (failed_ || finished_) return;
   const int64_t end_pts = end / kTicksPerVideoUnit;
+  if (held_gif_pts_ >= 0) {
+    send_held_gif_picture();
+    held_gif_pts_ = -1;
+  }
   if (last_picture_pts_ < 0 && pictures_ == PictureKind::kIndexed) {
     // A GIF is its pictures: with none it cannot be made.
     failed_ = true;
@@ -553,12 +588,11 @@ void VideoEncoder::finish(Ticks end) {
   write_video_packets_timed();
   if (last_picture_pts_ >= 0 && std::strcmp(container_->oformat->name, "gif") == 0) {
     // The GIF's last delay is its own option: the run's end in centiseconds, less where the
-    // last picture began.
-    const AVRational centiseconds{1, 100};
-    const int64_t last_delay = av_rescale_q(end_pts, kVideoTimeBase, centiseconds) -
-                               av_rescale_q(last_picture_pts_, kVideoTimeBase, centiseconds);
-    av_opt_set_int(container_->priv_data, "final_delay", std::clamp<int64_t>(last_delay, 1, 65535),
-                   0);
+    // last picture began; no shorter than any other (a run that ends within two centiseconds
+    // of its last picture is then a centisecond longer).
+    const int64_t last_delay = gif_centiseconds(end_pts) - gif_centiseconds(last_picture_pts_);
+    av_opt_set_int(container_->priv_data, "final_delay",
+                   std::clamp<int64_t>(last_delay, kGifShortestDelay, 65535), 0);
   }
   int result = av_write_trailer(container_);
   if (result < 0) fail(result);

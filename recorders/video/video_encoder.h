@@ -73,6 +73,11 @@ class VideoEncoder {
   void open_audio(const VideoFormat& format);
   void open_file();
   void scale_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels);
+  void send_picture(int64_t pts);
+  static int64_t gif_centiseconds(int64_t pts);
+  void hold_gif_picture(int64_t pts, std::span<const uint8_t, kVideoMemoryBytes> pixels,
+                        const std::array<uint32_t, kDacColours>& colours);
+  void send_held_gif_picture();
   void start_gif_frame(const GifFrame& frame);
   void place_gif_frame(AVPacket* packet);
   void write_gif_global_palette();
@@ -107,7 +112,12 @@ class VideoEncoder {
   int gif_x_ = 0, gif_y_ = 0;                        // where the GIF frame being encoded goes
   bool gif_header_to_drop_ = false;                  // its encoder is not the file's first
   bool gif_global_ = false;                          // it is in the global palette
-  std::vector<int16_t> sound_waiting_;               // samples short of a whole audio frame
+  // The GIF's picture not yet encoded, and when its frame starts (-1: none yet).
+  static constexpr int64_t kGifShortestDelay = 2;  // centiseconds
+  int64_t held_gif_pts_ = -1;
+  std::array<uint8_t, kVideoMemoryBytes> held_gif_pixels_{};
+  std::array<uint32_t, kDacColours> held_gif_colours_{};
+  std::vector<int16_t> sound_waiting_;  // samples short of a whole audio frame
   int sound_frame_samples_ = 0;
   int64_t samples_sent_ = 0;
   // Each picture's duration is known once the next one comes: its packets wait till then.

@@ -223,22 +223,37 @@ TEST(LookedVideo, TheLosslessFileShowsEachLookAt43) {
   }
 }
 
-TEST(GifVideo, FramesAreTheCapturesAndTheirDelaysAddUpToTheRun) {
+// Players show a GIF delay under two centiseconds as ten, so pictures less than that apart
+// share a frame: it starts with the first of them and shows the last.
+TEST(GifVideo, FramesAreTheCapturesAtLeastTwoCentisecondsEachAndTheirDelaysAddUpToTheRun) {
   const RecordedRun run("run.gif");
   ASSERT_EQ(run.status, 0);
   const DecodedVideo video = decode_video(run.video, true);
   EXPECT_EQ(video.video_codec, "gif");
   EXPECT_EQ(video.audio_codec, "");
-  ASSERT_EQ(video.pictures.size(), run.captures.size());
+  // The fixture draws pictures a refresh apart (1.4 centiseconds): some of them share frames.
+  ASSERT_LT(video.pictures.size(), run.captures.size());
+  const auto seconds = [&run](size_t capture) {
+    return static_cast<double>(run.captures[capture].ms - run.captures[0].ms) / 1000;
+  };
+  size_t first = 0;  // the first capture of the frame's group
   double shown = 0;
   for (size_t i = 0; i < video.pictures.size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
-    EXPECT_TRUE(video.pictures[i].rgb == run.captures[i].rgb);
-    // Each frame's start is its refresh rounded to a centisecond.
-    EXPECT_NEAR(video.pictures[i].seconds,
-                static_cast<double>(run.captures[i].ms - run.captures[0].ms) / 1000, 0.0061);
-    shown += video.pictures[i].duration_seconds;
+    ASSERT_LT(first, run.captures.size());
+    const DecodedPicture& frame = video.pictures[i];
+    EXPECT_GE(frame.duration_seconds, 0.02 - 1e-9);
+    // Its start is its first capture's refresh rounded to a centisecond.
+    EXPECT_NEAR(frame.seconds, seconds(first), 0.0061);
+    const double next_frame = i + 1 < video.pictures.size() ? video.pictures[i + 1].seconds : 1e9;
+    size_t last = first;
+    while (last + 1 < run.captures.size() && seconds(last + 1) < next_frame - 0.0061) ++last;
+    EXPECT_LT(seconds(last) - seconds(first), 0.03) << "captures " << first << " to " << last;
+    EXPECT_TRUE(frame.rgb == run.captures[last].rgb) << "capture " << last;
+    shown += frame.duration_seconds;
+    first = last + 1;
   }
+  EXPECT_EQ(first, run.captures.size());
   EXPECT_NEAR(shown, run.end_seconds - static_cast<double>(run.captures[0].ms) / 1000, 0.01);
 }
 
