@@ -16,8 +16,14 @@ const GifFrame& GifFrames::next(std::span<const uint8_t, kVideoMemoryBytes> pixe
   top_ = kScreenHeight;
   right_ = 0;
   bottom_ = 0;
+  // The canvas shows the last picture in its colours, so under the same DAC a row of the same
+  // indices is a row of the same colours, found without looking a colour up.
+  const bool same_colours = !last_pixels_.empty() && colours == last_colours_;
   for (int y = 0; y < kScreenHeight; ++y) {
     const uint8_t* from = &pixels[static_cast<size_t>(y) * kScreenWidth];
+    if (same_colours &&
+        std::memcmp(from, &last_pixels_[static_cast<size_t>(y) * kScreenWidth], kScreenWidth) == 0)
+      continue;
     const uint32_t* shown = &shown_[static_cast<size_t>(y) * kScreenWidth];
     int first = 0;
     while (first < kScreenWidth && colours[from[first]] == shown[first]) ++first;
@@ -39,6 +45,8 @@ const GifFrame& GifFrames::next(std::span<const uint8_t, kVideoMemoryBytes> pixe
   frame_.global = false;
   if (!global_.empty()) use_global_palette();
   watch_for_steady_colours(colours);
+  last_pixels_.assign(pixels.begin(), pixels.end());
+  last_colours_ = colours;
   return frame_;
 }
 
@@ -46,31 +54,42 @@ const GifFrame& GifFrames::next(std::span<const uint8_t, kVideoMemoryBytes> pixe
 // draw two entries of one colour alike, but an encoder may fold them), then the transparent
 // entry if a pixel is left. With 256 colours written there is no room for it: the rectangle is
 // then written whole, its unchanged pixels in the colours they have, which are among the 256.
+// The entries are written as they are found, a pixel left as kLeft until the transparent entry
+// is known: with at most 255 colours no colour's entry is kLeft.
 void GifFrames::take_colours(std::span<const uint8_t, kVideoMemoryBytes> pixels,
                              const std::array<uint32_t, kDacColours>& colours,
                              bool with_unchanged) {
+  constexpr uint8_t kLeft = kDacColours - 1;
   entry_of_index_.fill(-1);
   frame_.palette.clear();
   transparent_ = -1;
   bool some_left = false;
+  entries_.resize(static_cast<size_t>(right_ - left_) * static_cast<size_t>(bottom_ - top_));
+  uint8_t* to = entries_.data();
   for (int y = top_; y < bottom_; ++y) {
     for (int x = left_; x < right_; ++x) {
       const size_t at = static_cast<size_t>(y) * kScreenWidth + x;
       const uint8_t index = pixels[at];
-      if (colours[index] == shown_[at] && !with_unchanged) {
+      const uint32_t colour = colours[index];
+      if (colour == shown_[at] && !with_unchanged) {
         some_left = true;
+        *to++ = kLeft;
         continue;
       }
-      if (entry_of_index_[index] >= 0) continue;
-      const auto same = std::find(frame_.palette.begin(), frame_.palette.end(), colours[index]);
-      entry_of_index_[index] = static_cast<int>(same - frame_.palette.begin());
-      if (same == frame_.palette.end()) frame_.palette.push_back(colours[index]);
+      if (entry_of_index_[index] < 0) {
+        const auto same = std::find(frame_.palette.begin(), frame_.palette.end(), colour);
+        entry_of_index_[index] = static_cast<int>(same - frame_.palette.begin());
+        if (same == frame_.palette.end()) frame_.palette.push_back(colour);
+      }
+      *to++ = static_cast<uint8_t>(entry_of_index_[index]);
     }
   }
   if (!some_left) return;
   if (frame_.palette.size() < kDacColours) {
     transparent_ = static_cast<int>(frame_.palette.size());
     frame_.palette.push_back(0);
+    if (transparent_ != kLeft)
+      std::replace(entries_.begin(), entries_.end(), kLeft, uint8_t(transparent_));
     return;
   }
   take_colours(pixels, colours, true);
@@ -84,18 +103,23 @@ void GifFrames::write_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels
   frame_.y = top_ * scale_;
   frame_.width = (right_ - left_) * scale_;
   frame_.height = (bottom_ - top_) * scale_;
+  const auto across = static_cast<size_t>(right_ - left_);
+  for (int y = top_; y < bottom_; ++y) {
+    const size_t at = static_cast<size_t>(y) * kScreenWidth + left_;
+    for (size_t x = 0; x < across; ++x) shown_[at + x] = colours[pixels[at + x]];
+  }
+  if (scale_ == 1) {
+    frame_.indices.swap(entries_);
+    return;
+  }
   const auto width = static_cast<size_t>(frame_.width);
   frame_.indices.resize(width * static_cast<size_t>(frame_.height));
+  const uint8_t* from = entries_.data();
   for (int y = top_; y < bottom_; ++y) {
     uint8_t* row = &frame_.indices[static_cast<size_t>(y - top_) * scale_ * width];
     uint8_t* to = row;
-    for (int x = left_; x < right_; ++x) {
-      const size_t at = static_cast<size_t>(y) * kScreenWidth + x;
-      const uint8_t index = pixels[at];
-      const bool left = transparent_ >= 0 && colours[index] == shown_[at];
-      const auto entry = static_cast<uint8_t>(left ? transparent_ : entry_of_index_[index]);
-      shown_[at] = colours[index];
-      for (int k = 0; k < scale_; ++k) *to++ = entry;
+    for (size_t x = 0; x < across; ++x, ++from) {
+      for (int k = 0; k < scale_; ++k) *to++ = *from;
     }
     for (int k = 1; k < scale_; ++k) std::memcpy(row + k * width, row, width);
   }

@@ -49,12 +49,15 @@ class GifFrames {
   void watch_for_steady_colours(const std::array<uint32_t, kDacColours>& colours);
 
   int scale_;
-  std::vector<uint32_t> shown_;  // each pixel's colour on the GIF's canvas; 0 before any frame
+  std::vector<uint32_t> shown_;       // each pixel's colour on the GIF's canvas; 0 before any frame
+  std::vector<uint8_t> last_pixels_;  // the last picture's indices and DAC (none before one)
+  std::array<uint32_t, kDacColours> last_colours_{};
   std::array<int, kDacColours> entry_of_index_{};    // a DAC index's palette entry, -1 for none
   int transparent_ = -1;                             // the frame's transparent entry, or -1
   int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // the rectangle at scale 1, right and
                                                      // bottom exclusive
   GifFrame frame_;
+  std::vector<uint8_t> entries_;  // the rectangle's entries at scale 1, row by row
   std::vector<uint32_t> global_;
   std::vector<std::pair<uint32_t, uint8_t>> global_entries_;  // (colour, entry), by colour
   std::array<uint32_t, kDacColours> steady_colours_{};
