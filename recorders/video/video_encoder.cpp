@@ -43,11 +43,9 @@ constexpr int64_t kLossySoundBitRate = 64000;
 // Samples in one audio frame of an encoder that takes any number.
 constexpr int kVariableFrameSamples = 4096;
 constexpr int kIoBufferBytes = 1 << 16;
-// Each GIF frame is written whole as given, with its own palette (see start_gif_frame); the
-// file's first encoder writes a global palette too, whose place the global colours take at
-// the end.
-constexpr std::initializer_list<std::pair<const char*, const char*>> kGifEncoderOptions = {
-    {"gifflags", "0"}, {"global_palette", "0"}};
+// The file's first GIF frame is written whole as given, with its own palette, by the encoder
+// that writes the file's header with a global palette too, whose place the global colours take
+// at the end; the frames after it have encoders of their own (gif_frame_encoders.*).
 constexpr std::initializer_list<std::pair<const char*, const char*>> kFirstGifEncoderOptions = {
     {"gifflags", "0"}, {"global_palette", "1"}};
 constexpr int kGifHeaderBytes = 13;  // signature, screen size, flags, background, aspect
@@ -57,6 +55,11 @@ constexpr int kGifPaletteBytes = 3 * kDacColours;
 // the recorder's), above all on a busy machine; a scaled one shares out among a few.
 int encoder_threads(int scale) {
   if (scale == 1) return 1;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+// GIF frames encoded at a time, each on a thread of its own.
+int gif_frames_at_once() {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
@@ -155,6 +158,7 @@ VideoEncoder::~VideoEncoder() {
 }
 
 void VideoEncoder::release() {
+  gif_encoders_.reset();
   for (AVPacket* waiting : video_packets_waiting_) av_packet_free(&waiting);
   video_packets_waiting_.clear();
   sws_freeContext(to_yuv_);
@@ -194,6 +198,8 @@ void VideoEncoder::open_video(const VideoFormat& format, const VideoPictures& pi
   if (pictures_ == PictureKind::kIndexed) {
     gif_frames_ = std::make_unique<GifFrames>(scale_);
     open_video_encoder(format, width, height, kFirstGifEncoderOptions);
+    gif_encoders_ = std::make_unique<GifFrameEncoders>(video_->codec, kVideoTimeBase, pixel_aspect_,
+                                                       gif_frames_at_once());
   } else {
     open_video_encoder(format, width, height, {});
   }
@@ -373,11 +379,16 @@ void VideoEncoder::add_picture(Ticks t, std::span<const uint8_t, kVideoMemoryByt
 
 // The picture made ready in picture_, shown from pts on.
 void VideoEncoder::send_picture(int64_t pts) {
-  if (last_picture_pts_ >= 0) duration_of_pts_[last_picture_pts_] = pts - last_picture_pts_;
-  last_picture_pts_ = pts;
+  time_picture(pts);
   picture_->pts = pts;
   send(video_, picture_);
   write_video_packets_timed();
+}
+
+// A picture from pts on: the one before it ends there.
+void VideoEncoder::time_picture(int64_t pts) {
+  if (last_picture_pts_ >= 0) duration_of_pts_[last_picture_pts_] = pts - last_picture_pts_;
+  last_picture_pts_ = pts;
 }
 
 int64_t VideoEncoder::gif_centiseconds(int64_t pts) {
@@ -402,21 +413,35 @@ void VideoEncoder::hold_gif_picture(int64_t pts, std::span<const uint8_t, kVideo
 }
 
 void VideoEncoder::send_held_gif_picture() {
-  start_gif_frame(gif_frames_->next(held_gif_pixels_, held_gif_colours_));
-  send_picture(held_gif_pts_);
+  const GifFrame& frame = gif_frames_->next(held_gif_pixels_, held_gif_colours_);
+  if (last_picture_pts_ < 0) {
+    start_gif_frame(frame);
+    send_picture(held_gif_pts_);
+    return;
+  }
+  time_picture(held_gif_pts_);
+  gif_encoders_->start(frame, held_gif_pts_);
+  queue_encoded_gif_frames(false);
+  write_video_packets_timed();
+}
+
+// The GIF frames encoded so far (with `all`, every one), placed and waiting for their times.
+void VideoEncoder::queue_encoded_gif_frames(bool all) {
+  for (EncodedGifFrame& done : gif_encoders_->take_done(all)) {
+    if (done.error < 0) fail(done.error);
+    AVPacket* packet = done.packet.release();
+    video_packets_waiting_.push_back(packet);
+    place_gif_frame(packet, true, done.x, done.y, done.global);
+  }
 }
 
 // libavcodec's GIF encoder draws only what changed since its last picture while the palette is
 // its first picture's, and writes the whole picture with a palette of all 256 entries
 // otherwise. So each frame gets an encoder of its own, of the rectangle's size, whose one
 // picture is the rectangle with its own small palette; the encoder's offsetting and
-// difference are off, the rectangle being already what changed.
+// difference are off, the rectangle being already what changed. The file's first frame is the
+// first encoder's, here; the others are encoded side by side (gif_frame_encoders.*).
 void VideoEncoder::start_gif_frame(const GifFrame& frame) {
-  if (last_picture_pts_ >= 0) {
-    avcodec_free_context(&video_);
-    open_video_encoder(format_, frame.width, frame.height, kGifEncoderOptions);
-    gif_header_to_drop_ = true;
-  }
   gif_x_ = frame.x;
   gif_y_ = frame.y;
   gif_global_ = frame.global;
@@ -492,7 +517,8 @@ void VideoEncoder::send(AVCodecContext* codec, const AVFrame* frame) {
   if (result < 0) fail(result);
   while ((result = avcodec_receive_packet(codec, packet_)) == 0) {
     if (codec == video_) {
-      if (pictures_ == PictureKind::kIndexed) place_gif_frame(packet_);
+      if (pictures_ == PictureKind::kIndexed)
+        place_gif_frame(packet_, false, gif_x_, gif_y_, gif_global_);
       AVPacket* waiting = av_packet_alloc();
       if (waiting == nullptr) fail(AVERROR(ENOMEM));
       av_packet_move_ref(waiting, packet_);
@@ -508,17 +534,16 @@ void VideoEncoder::send(AVCodecContext* codec, const AVFrame* frame) {
 // file's first (which holds the global palette), the picture moved to the rectangle's place and
 // left there when the next is drawn (the encoder would clear a picture with transparent
 // pixels after it), and a frame in the global palette without the copy of it as its own.
-void VideoEncoder::place_gif_frame(AVPacket* packet) {
+void VideoEncoder::place_gif_frame(AVPacket* packet, bool drop_header, int x, int y, bool global) {
   constexpr int kControlBytes = 8;  // introducer, label, size, flags, delay, transparent, end
   constexpr int kPlaceBytes = 10;   // separator, left, top, width, height, flags
   if (packet->size <= kGifHeaderBytes || std::memcmp(packet->data, "GIF89a", 6) != 0)
     fail(AVERROR_BUG);
   const bool global_palette = (packet->data[10] & 0x80) != 0;
-  if (gif_header_to_drop_) {
+  if (drop_header) {
     if (global_palette) fail(AVERROR_BUG);
     packet->data += kGifHeaderBytes;
     packet->size -= kGifHeaderBytes;
-    gif_header_to_drop_ = false;
   }
   uint8_t* control = packet->data;
   if (control[0] == 'G') control += kGifHeaderBytes + (global_palette ? kGifPaletteBytes : 0);
@@ -529,11 +554,11 @@ void VideoEncoder::place_gif_frame(AVPacket* packet) {
   constexpr uint8_t kDisposalBits = 7 << 2, kLeaveInPlace = 1 << 2;
   control[3] = static_cast<uint8_t>((control[3] & ~kDisposalBits) | kLeaveInPlace);
   uint8_t* place = control + kControlBytes + 1;  // the picture's left and top, little-endian
-  place[0] = static_cast<uint8_t>(gif_x_);
-  place[1] = static_cast<uint8_t>(gif_x_ >> 8);
-  place[2] = static_cast<uint8_t>(gif_y_);
-  place[3] = static_cast<uint8_t>(gif_y_ >> 8);
-  if (!gif_global_) return;
+  place[0] = static_cast<uint8_t>(x);
+  place[1] = static_cast<uint8_t>(x >> 8);
+  place[2] = static_cast<uint8_t>(y);
+  place[3] = static_cast<uint8_t>(y >> 8);
+  if (!global) return;
   uint8_t* flags = control + kControlBytes + kPlaceBytes - 1;
   const int own = 3 << ((*flags & 7) + 1);
   uint8_t* const own_palette = flags + 1;
@@ -570,6 +595,7 @@ void VideoEncoder::finish(Ticks end) {
   if (held_gif_pts_ >= 0) {
     send_held_gif_picture();
     held_gif_pts_ = -1;
+    queue_encoded_gif_frames(true);
   }
   if (last_picture_pts_ < 0 && pictures_ == PictureKind::kIndexed) {
     // A GIF is its pictures: with none it cannot be made.

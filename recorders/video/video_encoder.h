@@ -18,6 +18,7 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+#include "gif_frame_encoders.h"
 #include "gif_frames.h"
 #include "looked_pictures.h"
 #include "machine/emulated_time.h"
@@ -74,12 +75,14 @@ class VideoEncoder {
   void open_file();
   void scale_indices(std::span<const uint8_t, kVideoMemoryBytes> pixels);
   void send_picture(int64_t pts);
+  void time_picture(int64_t pts);
   static int64_t gif_centiseconds(int64_t pts);
   void hold_gif_picture(int64_t pts, std::span<const uint8_t, kVideoMemoryBytes> pixels,
                         const std::array<uint32_t, kDacColours>& colours);
   void send_held_gif_picture();
+  void queue_encoded_gif_frames(bool all);
   void start_gif_frame(const GifFrame& frame);
-  void place_gif_frame(AVPacket* packet);
+  void place_gif_frame(AVPacket* packet, bool drop_header, int x, int y, bool global);
   void write_gif_global_palette();
   void encode_sound_frame(size_t first, size_t count);
   void send(AVCodecContext* codec, const AVFrame* frame);
@@ -109,8 +112,8 @@ class VideoEncoder {
   std::array<uint32_t, kDacColours> dac_colours_{};  // the last picture's DAC as 8-bit ARGB
   std::vector<uint32_t> palette_;                    // the palette the encoder is given
   std::unique_ptr<GifFrames> gif_frames_;            // a GIF's frames by what changed
-  int gif_x_ = 0, gif_y_ = 0;                        // where the GIF frame being encoded goes
-  bool gif_header_to_drop_ = false;                  // its encoder is not the file's first
+  std::unique_ptr<GifFrameEncoders> gif_encoders_;   // the frames after the first
+  int gif_x_ = 0, gif_y_ = 0;                        // where the GIF's first frame goes
   bool gif_global_ = false;                          // it is in the global palette
   // The GIF's picture not yet encoded, and when its frame starts (-1: none yet).
   static constexpr int64_t kGifShortestDelay = 2;  // centiseconds
