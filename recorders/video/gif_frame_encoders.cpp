@@ -47,11 +47,21 @@ EncodedGifFrame encode(const AVCodec* codec, AVRational time_base, AVRational pi
   av_dict_set(&options, "global_palette", "0", 0);
   out.error = avcodec_open2(context.get(), codec, &options);
   av_dict_free(&options);
-  if (out.error < 0) return out;
+  if (out.error < 0 || (out.error = put_gif_frame(picture.get(), frame)) < 0) return out;
+  picture->pts = pts;
+  if ((out.error = avcodec_send_frame(context.get(), picture.get())) < 0) return out;
+  out.error = avcodec_receive_packet(context.get(), out.packet.get());
+  return out;
+}
+
+}  // namespace
+
+int put_gif_frame(AVFrame* picture, const GifFrame& frame) {
+  av_frame_unref(picture);
   picture->format = AV_PIX_FMT_PAL8;
   picture->width = frame.width;
   picture->height = frame.height;
-  if ((out.error = av_frame_get_buffer(picture.get(), 0)) < 0) return out;
+  if (const int error = av_frame_get_buffer(picture, 0); error < 0) return error;
   const auto width = static_cast<size_t>(frame.width);
   for (int y = 0; y < frame.height; ++y) {
     std::memcpy(picture->data[0] + static_cast<ptrdiff_t>(y) * picture->linesize[0],
@@ -61,13 +71,8 @@ EncodedGifFrame encode(const AVCodec* codec, AVRational time_base, AVRational pi
   auto* palette = reinterpret_cast<uint32_t*>(picture->data[1]);
   std::copy(frame.palette.begin(), frame.palette.end(), palette);
   std::fill(palette + frame.palette.size(), palette + kDacColours, frame.palette.front());
-  picture->pts = pts;
-  if ((out.error = avcodec_send_frame(context.get(), picture.get())) < 0) return out;
-  out.error = avcodec_receive_packet(context.get(), out.packet.get());
-  return out;
+  return 0;
 }
-
-}  // namespace
 
 void PacketFree::operator()(AVPacket* packet) const {
   av_packet_free(&packet);

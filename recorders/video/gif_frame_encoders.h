@@ -19,9 +19,13 @@ extern "C" {
 #include "gif_frames.h"
 
 struct AVCodec;
+struct AVFrame;
 struct AVPacket;
 
 namespace vpc {
+
+// The frame's rectangle of indices and its palette as a PAL8 picture; an AVERROR, or 0.
+int put_gif_frame(AVFrame* picture, const GifFrame& frame);
 
 struct PacketFree {
   void operator()(AVPacket* packet) const;

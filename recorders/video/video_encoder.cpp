@@ -445,20 +445,7 @@ void VideoEncoder::start_gif_frame(const GifFrame& frame) {
   gif_x_ = frame.x;
   gif_y_ = frame.y;
   gif_global_ = frame.global;
-  av_frame_unref(picture_);
-  picture_->format = AV_PIX_FMT_PAL8;
-  picture_->width = frame.width;
-  picture_->height = frame.height;
-  if (av_frame_get_buffer(picture_, 0) < 0) fail(AVERROR(ENOMEM));
-  const auto width = static_cast<size_t>(frame.width);
-  for (int y = 0; y < frame.height; ++y) {
-    std::memcpy(picture_->data[0] + static_cast<ptrdiff_t>(y) * picture_->linesize[0],
-                &frame.indices[static_cast<size_t>(y) * width], width);
-  }
-  // The entries past the frame's repeat its first colour, which the encoder folds into it.
-  auto* palette = reinterpret_cast<uint32_t*>(picture_->data[1]);
-  std::copy(frame.palette.begin(), frame.palette.end(), palette);
-  std::fill(palette + frame.palette.size(), palette + kDacColours, frame.palette.front());
+  if (const int error = put_gif_frame(picture_, frame); error < 0) fail(error);
 }
 
 // The picture's indices, each pixel repeated scale_ times across and down.
