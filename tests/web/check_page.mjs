@@ -15,32 +15,15 @@
 //   browser cannot hand the canvas to a worker, drew the same picture and the same screen;
 // - offline: the page reloaded from the service worker with the server gone.
 // node check_page.mjs SITE_FOLDER OUT_FOLDER
-import { mkdir, writeFile } from "node:fs/promises";
-import { join } from "node:path";
-import { launchChromium } from "./chromium.mjs";
+import { startPageRun } from "./page_run.mjs";
 
-import { servePage } from "../../hosts/web/serve.mjs";
-
-const [site, out] = process.argv.slice(2);
-if (!site || !out) {
-  console.error("usage: node check_page.mjs SITE_FOLDER OUT_FOLDER");
-  process.exit(2);
-}
-
-const results = [];
-const errors = [];
-const say = (name, ...values) => results.push([name, ...values].join(" "));
-await mkdir(out, { recursive: true });
-let { server, url } = await servePage(site);
-const browser = await launchChromium(["--disable-gpu", "--disable-component-update", "--disable-sync",
-                                       "--autoplay-policy=no-user-gesture-required"]);
+const run = await startPageRun("check_page.mjs", [], ["--autoplay-policy=no-user-gesture-required"]);
+const { url, browser, say } = run;
 
 async function open(options, query = "?trace", init = null) {
   const context = await browser.newContext(options);
   if (init) await context.addInitScript(init);
-  const page = await context.newPage();
-  page.on("console", (message) => { if (message.type() === "error") errors.push(`console: ${message.text()}`); });
-  page.on("pageerror", (error) => errors.push(`page: ${error.message}`));
+  const page = run.watch(await context.newPage());
   await page.goto(url + query);
   await page.waitForFunction(() => window.paletteKnight.firstPictureMs !== null, null, { timeout: 30000 });
   return { context, page };
@@ -134,9 +117,7 @@ async function touchPad(page) {
 
 async function saveGame(page, name) {
   await page.waitForFunction(() => window.paletteKnight.ended !== null, null, { timeout: 15000 });
-  await writeFile(join(out, `${name}.keys`), await page.evaluate(() => window.paletteKnight.recording()));
-  await writeFile(join(out, `${name}.jsonl`),
-                  await page.evaluate(() => Module.FS.readFile("/trace.jsonl", { encoding: "utf8" })));
+  await run.keepGame(page, `${name}.keys`, `${name}.jsonl`);
 }
 
 const emulated = (page) => page.evaluate(() => Number(window.paletteKnight.emulatedMs()));
@@ -154,7 +135,7 @@ async function gain(page, ms) {
   });
 }
 
-try {
+await run.steps(async () => {
   const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
   await layout("portrait", { ...phone, viewport: { width: 390, height: 844 } });
   await layout("landscape", { ...phone, viewport: { width: 844, height: 390 } });
@@ -277,20 +258,13 @@ try {
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(async () => (await caches.keys()).length > 0 &&
       (await (await caches.open((await caches.keys())[0])).keys()).length >= 10, null, { timeout: 10000 });
-    server.closeAllConnections?.();
-    await new Promise((resolve) => server.close(resolve));
-    server = null;
+    run.server.closeAllConnections?.();
+    await new Promise((resolve) => run.server.close(resolve));
+    run.server = null;
     await page.reload();
     const shown = await page.waitForFunction(() => window.paletteKnight.firstPictureMs !== null, null, { timeout: 15000 })
       .then(() => true, () => false);
     say("offline", shown);
     await context.close();
   }
-} catch (error) {
-  errors.push(`driver: ${error.message}`);
-} finally {
-  await writeFile(join(out, "result.txt"), results.map((line) => line + "\n").join(""));
-  await writeFile(join(out, "errors.txt"), errors.map((e) => e.replace(/\n/g, " ") + "\n").join(""));
-  await browser.close();
-  server?.close();
-}
+});

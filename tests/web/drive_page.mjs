@@ -4,31 +4,19 @@
 // download-title.keys, download-stage.keys and download-end.keys (what the download link gives
 // at the title, in the stage and after the end) with download-*.ms (the emulated time the game
 // had reached then), trace.jsonl, errors.txt (console errors, one a line), result.txt ("ended
-// <status>", "panel <shown>", "startup-ms <ms>", "audio <kind>").
+// <status>", "panel <shown>", "startup-ms <ms>", "audio <kind> <posted>", "wall-ms <ms>").
 // node drive_page.mjs SITE_FOLDER OUT_FOLDER [SCREENSHOT.png]
 import { mkdir, writeFile, readFile } from "node:fs/promises";
 import { join } from "node:path";
-import { launchChromium } from "./chromium.mjs";
+import { startPageRun } from "./page_run.mjs";
 
-import { servePage } from "../../hosts/web/serve.mjs";
+const run = await startPageRun("drive_page.mjs", ["[SCREENSHOT.png]"]);
+const { out, url, browser, say } = run;
+const [screenshot] = run.rest;
 
-const [site, out, screenshot] = process.argv.slice(2);
-if (!site || !out) {
-  console.error("usage: node drive_page.mjs SITE_FOLDER OUT_FOLDER [SCREENSHOT.png]");
-  process.exit(2);
-}
-
-const errors = [];
-const { server, url } = await servePage(site);
-const browser = await launchChromium(["--disable-gpu", "--disable-component-update", "--disable-sync"]);
-
-try {
-  const page = await browser.newPage({ viewport: { width: 1100, height: 1000 }, acceptDownloads: true });
-  page.on("console", (message) => {
-    if (message.type() === "error") errors.push(`console: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => errors.push(`page: ${error.message}`));
-  page.on("requestfailed", (request) => errors.push(`request: ${request.url()}`));
+await run.steps(async () => {
+  const page = run.watch(await browser.newPage({ viewport: { width: 1100, height: 1000 }, acceptDownloads: true }));
+  page.on("requestfailed", (request) => run.errors.push(`request: ${request.url()}`));
 
   await mkdir(join(out, "frames"), { recursive: true });
   const snapshot = async () => {
@@ -87,17 +75,11 @@ try {
   const panelShown = await page.isVisible("div.ended button.again");
 
   await download("end");
-  await writeFile(join(out, "recording.keys"), await page.evaluate(() => window.paletteKnight.recording()));
-  await writeFile(join(out, "trace.jsonl"),
-                  await page.evaluate(() => Module.FS.readFile("/trace.jsonl", { encoding: "utf8" })));
+  await run.keepGame(page, "recording.keys", "trace.jsonl");
   const audio = await page.evaluate(() => window.paletteKnight.audio);
-  await writeFile(join(out, "result.txt"), [
-    `ended ${ended}`, `panel ${panelShown ? 1 : 0}`, `startup-ms ${Math.round(startupMs)}`,
-    `audio ${audio.kind} ${audio.posted}`, `wall-ms ${Date.now() - started}`, ""].join("\n"));
-} catch (error) {
-  errors.push(`driver: ${error.message}`);
-} finally {
-  await writeFile(join(out, "errors.txt"), errors.map((e) => e.replace(/\n/g, " ") + "\n").join(""));
-  await browser.close();
-  server.close();
-}
+  say("ended", ended);
+  say("panel", panelShown ? 1 : 0);
+  say("startup-ms", Math.round(startupMs));
+  say("audio", audio.kind, audio.posted);
+  say("wall-ms", Date.now() - started);
+});

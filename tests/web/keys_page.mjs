@@ -10,30 +10,14 @@
 // and result.txt ("name value..." lines: the panel's rows, the stored entries, the pause seen
 // after each key) and errors.txt (console errors and failed steps, one a line).
 // node keys_page.mjs SITE_FOLDER OUT_FOLDER
-import { mkdir, writeFile } from "node:fs/promises";
-import { join } from "node:path";
-import { launchChromium } from "./chromium.mjs";
+import { startPageRun } from "./page_run.mjs";
 
-import { servePage } from "../../hosts/web/serve.mjs";
+const run = await startPageRun("keys_page.mjs");
+const { url, browser, say } = run;
 
-const [site, out] = process.argv.slice(2);
-if (!site || !out) {
-  console.error("usage: node keys_page.mjs SITE_FOLDER OUT_FOLDER");
-  process.exit(2);
-}
-
-const results = [];
-const errors = [];
-const say = (name, ...values) => results.push([name, ...values].join(" "));
-await mkdir(out, { recursive: true });
-const { server, url } = await servePage(site);
-const browser = await launchChromium(["--disable-gpu", "--disable-component-update", "--disable-sync"]);
-
-try {
+await run.steps(async () => {
   const context = await browser.newContext({ viewport: { width: 1100, height: 800 } });
-  const page = await context.newPage();
-  page.on("console", (message) => { if (message.type() === "error") errors.push(`console: ${message.text()}`); });
-  page.on("pageerror", (error) => errors.push(`page: ${error.message}`));
+  const page = run.watch(await context.newPage());
 
   const started = () => page.waitForFunction(() => window.paletteKnight.firstPictureMs !== null, null, { timeout: 30000 });
   const row = (name) => page.evaluate((name) => document.querySelector(`div.keys output[data-row="${name}"]`).textContent, name);
@@ -69,9 +53,7 @@ try {
     await page.keyboard.down("Escape");
     await page.waitForFunction(() => window.paletteKnight.ended !== null, null, { timeout: 10000 });
     await page.keyboard.up("Escape");
-    await writeFile(join(out, `recording-${visit}.keys`), await page.evaluate(() => window.paletteKnight.recording()));
-    await writeFile(join(out, `trace-${visit}.jsonl`),
-                    await page.evaluate(() => Module.FS.readFile("/trace.jsonl", { encoding: "utf8" })));
+    await run.keepGame(page, `recording-${visit}.keys`, `trace-${visit}.jsonl`);
   };
   const paused = () => page.evaluate(() => window.paletteKnight.paused);
 
@@ -114,11 +96,4 @@ try {
     await sayRows("reset");
     await closePanel();
   });
-} catch (error) {
-  errors.push(`step: ${error.message}`);
-} finally {
-  await writeFile(join(out, "result.txt"), results.join("\n") + "\n");
-  await writeFile(join(out, "errors.txt"), errors.join("\n") + (errors.length ? "\n" : ""));
-  await browser.close();
-  server.close();
-}
+});

@@ -12,30 +12,17 @@
 // and result.txt ("name value..." lines: the emulated times around the loads, the lines the
 // host showed, the refusal) and errors.txt (console errors and failed steps, one a line).
 // node states_page.mjs SITE_FOLDER OUT_FOLDER NATIVE_SAVE DAMAGED_SAVE
-import { mkdir, writeFile, readFile } from "node:fs/promises";
+import { writeFile, readFile } from "node:fs/promises";
 import { join } from "node:path";
-import { launchChromium } from "./chromium.mjs";
+import { startPageRun } from "./page_run.mjs";
 
-import { servePage } from "../../hosts/web/serve.mjs";
+const run = await startPageRun("states_page.mjs", ["NATIVE_SAVE", "DAMAGED_SAVE"]);
+const { out, url, browser, say } = run;
+const [nativeSave, damagedSave] = run.rest;
 
-const [site, out, nativeSave, damagedSave] = process.argv.slice(2);
-if (!site || !out || !nativeSave || !damagedSave) {
-  console.error("usage: node states_page.mjs SITE_FOLDER OUT_FOLDER NATIVE_SAVE DAMAGED_SAVE");
-  process.exit(2);
-}
-
-const results = [];
-const errors = [];
-const say = (name, ...values) => results.push([name, ...values].join(" "));
-await mkdir(out, { recursive: true });
-const { server, url } = await servePage(site);
-const browser = await launchChromium(["--disable-gpu", "--disable-component-update", "--disable-sync"]);
-
-try {
+await run.steps(async () => {
   const context = await browser.newContext({ viewport: { width: 1100, height: 900 }, acceptDownloads: true });
-  const page = await context.newPage();
-  page.on("console", (message) => { if (message.type() === "error") errors.push(`console: ${message.text()}`); });
-  page.on("pageerror", (error) => errors.push(`page: ${error.message}`));
+  const page = run.watch(await context.newPage());
 
   const emulatedMs = () => page.evaluate(() => Number(window.paletteKnight.emulatedMs()));
   // Every line the host shows, as it comes (the page's own field holds only the last one).
@@ -57,9 +44,7 @@ try {
     await page.keyboard.up("Escape");
   };
   const keep = async (visit) => {
-    await writeFile(join(out, `recording-${visit}.keys`), await page.evaluate(() => window.paletteKnight.recording()));
-    await writeFile(join(out, `trace-${visit}.jsonl`),
-                    await page.evaluate(() => Module.FS.readFile("/trace.jsonl", { encoding: "utf8" })));
+    await run.keepGame(page, `recording-${visit}.keys`, `trace-${visit}.jsonl`);
     say(`ended-${visit}`, await page.evaluate(() => window.paletteKnight.ended));
   };
 
@@ -162,11 +147,4 @@ try {
   await ended();
   await keep(3);
   say("messages", ...messages.map((text) => text.replace(/ /g, "_")));
-} catch (error) {
-  errors.push(`driver: ${error.message}`);
-} finally {
-  await writeFile(join(out, "result.txt"), results.map((line) => line + "\n").join(""));
-  await writeFile(join(out, "errors.txt"), errors.map((e) => e.replace(/\n/g, " ") + "\n").join(""));
-  await browser.close();
-  server.close();
-}
+});
