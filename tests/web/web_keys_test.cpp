@@ -6,13 +6,13 @@
 // and hold at the next visit, and "Reset all" gives the page's own keys back.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "page_results.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/text_files.h"
@@ -20,24 +20,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using pk_test::run_to_end;
 using pk_test::test_env;
 using vpc::testing::read_text;
-
-int run(const std::vector<std::string>& args, const fs::path& output) {
-  pk_test::Child child(args, output);
-  return child.wait_for(std::chrono::minutes(5)).status;
-}
-
-// keys_page.mjs's result.txt: "name value" lines.
-std::map<std::string, std::string> read_results(const fs::path& path) {
-  std::map<std::string, std::string> lines;
-  std::istringstream text(read_text(path));
-  for (std::string line; std::getline(text, line);) {
-    const size_t space = line.find(' ');
-    lines[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-  }
-  return lines;
-}
 
 // How many lines of a keyboard script say "down KEY".
 int presses(const std::string& script, const std::string& key) {
@@ -61,13 +46,13 @@ TEST(WebPageKeys, ARemappedKeyIsWhatTheGameGetsAndTheKeysAreKeptAcrossVisits) {
   const fs::path out = folder.path() / "page";
   const fs::path said = folder.path() / "said.txt";
 
-  ASSERT_EQ(run({"/usr/bin/env", "node", (source / "tests/web/keys_page.mjs").string(),
-                 site.string(), out.string()},
-                said),
+  ASSERT_EQ(run_to_end({"/usr/bin/env", "node", (source / "tests/web/keys_page.mjs").string(),
+                        site.string(), out.string()},
+                       said),
             0)
       << read_text(said);
   EXPECT_EQ(read_text(out / "errors.txt"), "") << "console errors or a failed step";
-  std::map<std::string, std::string> result = read_results(out / "result.txt");
+  std::map<std::string, std::string> result = pk_test::read_page_values(out / "result.txt");
 
   EXPECT_EQ(result["said-after-F12"], "The_page_cannot_use_F12.");
   EXPECT_EQ(result["stored-1"], R"("KeyZ = alt\npause = KeyO\n")");
@@ -99,9 +84,9 @@ TEST(WebPageKeys, ARemappedKeyIsWhatTheGameGetsAndTheKeysAreKeptAcrossVisits) {
     EXPECT_EQ(presses(recording, "z"), 0) << recording;
     EXPECT_EQ(presses(recording, "o"), 0) << recording;
     const fs::path trace = folder.path() / (std::string("trace-") + visit + ".jsonl");
-    EXPECT_EQ(run({binary, "--headless", "--data", data, "--keys", keys.string(), "--trace",
-                   trace.string()},
-                  said),
+    EXPECT_EQ(run_to_end({binary, "--headless", "--data", data, "--keys", keys.string(), "--trace",
+                          trace.string()},
+                         said),
               255)
         << read_text(said);
     EXPECT_TRUE(read_text(trace) == read_text(out / (std::string("trace-") + visit + ".jsonl")))

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "page_results.h"
 #include "player/output_gain.h"
 #include "support/temp_folder.h"
 #include "support/text_files.h"
@@ -78,15 +79,6 @@ int run(std::vector<std::string> args) {
   return WEXITSTATUS(status);
 }
 
-// The "key value" lines of result.txt.
-std::map<std::string, std::string> read_result(const fs::path& path) {
-  std::map<std::string, std::string> result;
-  std::istringstream lines(read_text(path));
-  std::string key, rest;
-  while (lines >> key && std::getline(lines >> std::ws, rest)) result[key] = rest;
-  return result;
-}
-
 // A captured PNG as 8-bit RGB, through its palette.
 std::vector<uint8_t> decode_rgb(const fs::path& path) {
   const std::string bytes = read_text(path);
@@ -120,7 +112,7 @@ TEST(WebPage, PlaysAsTheHeadlessHostShowsAndItsRecordingReplaysExactly) {
       run({"node", (source / "tests/web/drive_page.mjs").string(), site.string(), out.string()}),
       0);
   EXPECT_EQ(read_text(out / "errors.txt"), "") << "console errors or a failed step";
-  const std::map<std::string, std::string> result = read_result(out / "result.txt");
+  const std::map<std::string, std::string> result = pk_test::read_page_values(out / "result.txt");
   EXPECT_EQ(result.count("ended") ? result.at("ended") : "", "255") << "Esc ends the game";
   EXPECT_EQ(result.count("panel") ? result.at("panel") : "", "1") << "the page offers to restart";
   EXPECT_TRUE(result.count("audio") && result.at("audio").rfind("none", 0) != 0)
@@ -194,20 +186,6 @@ TEST(WebPage, PlaysAsTheHeadlessHostShowsAndItsRecordingReplaysExactly) {
   EXPECT_GE(distinct.size(), 10u);
 }
 
-// The "name value..." lines of check_page.mjs's result.txt.
-std::map<std::string, std::vector<std::string>> read_lines(const fs::path& path) {
-  std::map<std::string, std::vector<std::string>> lines;
-  std::istringstream text(read_text(path));
-  for (std::string line; std::getline(text, line);) {
-    std::istringstream words(line);
-    std::string name;
-    words >> name;
-    std::vector<std::string>& values = lines[name];
-    for (std::string word; words >> word;) values.push_back(word);
-  }
-  return lines;
-}
-
 std::vector<double> numbers(const std::vector<std::string>& words) {
   std::vector<double> values;
   for (const std::string& word : words) values.push_back(std::stod(word));
@@ -233,7 +211,7 @@ TEST(WebPage, FitsEveryScreenPlaysByTouchPausesScalesTheSoundAndPlaysOffline) {
       run({"node", (source / "tests/web/check_page.mjs").string(), site.string(), out.string()}),
       0);
   EXPECT_EQ(read_text(out / "errors.txt"), "");
-  auto lines = read_lines(out / "result.txt");
+  auto lines = pk_test::read_page_words(out / "result.txt");
 
   struct Screen {
     const char* name;

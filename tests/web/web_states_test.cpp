@@ -7,13 +7,12 @@
 // to the page's traces. A damaged upload is refused in one line and the game goes on.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "page_results.h"
 #include "recorders/movie_header.h"
 #include "recorders/save_file.h"
 #include "support/child_process.h"
@@ -23,28 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using pk_test::run_to_end;
 using pk_test::test_env;
 using vpc::testing::read_text;
 using vpc::testing::write_text;
-
-// Runs a program to its end (at most five minutes), its output into `output`; its status.
-int run(const std::vector<std::string>& args, const fs::path& output) {
-  pk_test::Child child(args, output);
-  return child.wait_for(std::chrono::minutes(5)).status;
-}
-
-// The "name value..." lines of states_page.mjs's result.txt.
-std::map<std::string, std::vector<std::string>> read_lines(const fs::path& path) {
-  std::map<std::string, std::vector<std::string>> lines;
-  std::istringstream text(read_text(path));
-  for (std::string line; std::getline(text, line);) {
-    std::istringstream words(line);
-    std::string name;
-    words >> name;
-    for (std::string word; words >> word;) lines[name].push_back(word);
-  }
-  return lines;
-}
 
 TEST(WebPageStates, SaveLoadAndRewindGoBackExactlyAndTheSavesCrossBetweenPageAndWindow) {
   const fs::path site = std::getenv("PK_WEB_DIR") ? std::getenv("PK_WEB_DIR") : "";
@@ -60,23 +41,23 @@ TEST(WebPageStates, SaveLoadAndRewindGoBackExactlyAndTheSavesCrossBetweenPageAnd
 
   // A save as the window's program writes it: the demo cut at 4 s; and the same, damaged.
   const fs::path window_save = folder.path() / "window.pks";
-  ASSERT_EQ(
-      run({binary, "--headless", "--data", data, "--keys", (source / "demos/demo.keys").string(),
-           "--until", "4000", "--save", window_save.string()},
-          said),
-      3)
+  ASSERT_EQ(run_to_end({binary, "--headless", "--data", data, "--keys",
+                        (source / "demos/demo.keys").string(), "--until", "4000", "--save",
+                        window_save.string()},
+                       said),
+            3)
       << read_text(said);
   const std::string saved = read_text(window_save);
   const fs::path damaged = folder.path() / "damaged.pks";
   write_text(damaged, saved.substr(0, saved.size() / 2));
 
-  ASSERT_EQ(run({"/usr/bin/env", "node", (source / "tests/web/states_page.mjs").string(),
-                 site.string(), out.string(), window_save.string(), damaged.string()},
-                said),
+  ASSERT_EQ(run_to_end({"/usr/bin/env", "node", (source / "tests/web/states_page.mjs").string(),
+                        site.string(), out.string(), window_save.string(), damaged.string()},
+                       said),
             0)
       << read_text(said);
   EXPECT_EQ(read_text(out / "errors.txt"), "") << "console errors or a failed step";
-  auto result = read_lines(out / "result.txt");
+  auto result = pk_test::read_page_words(out / "result.txt");
 
   // Every load and rewind took the game back in emulated time.
   for (const char* back : {"load", "rewind", "rewind-button", "load-button"}) {
@@ -98,9 +79,9 @@ TEST(WebPageStates, SaveLoadAndRewindGoBackExactlyAndTheSavesCrossBetweenPageAnd
   EXPECT_EQ(header->rerecords, 4u);
   EXPECT_EQ(header->start_save, "");
   const fs::path trace_1 = folder.path() / "trace-1.jsonl";
-  EXPECT_EQ(run({binary, "--headless", "--data", data, "--keys",
-                 (out / "recording-1.keys").string(), "--trace", trace_1.string()},
-                said),
+  EXPECT_EQ(run_to_end({binary, "--headless", "--data", data, "--keys",
+                        (out / "recording-1.keys").string(), "--trace", trace_1.string()},
+                       said),
             255)
       << read_text(said);
   EXPECT_TRUE(read_text(trace_1) == read_text(out / "trace-1.jsonl"))
@@ -116,9 +97,9 @@ TEST(WebPageStates, SaveLoadAndRewindGoBackExactlyAndTheSavesCrossBetweenPageAnd
     const vpc::SaveFile save =
         vpc::decode_save_file({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, slot);
     const std::string just_after = std::to_string(save.time / vpc::kTicksPerMs + 1);
-    EXPECT_EQ(run({binary, "--headless", "--data", data, "--load", (out / slot).string(), "--until",
-                   just_after},
-                  said),
+    EXPECT_EQ(run_to_end({binary, "--headless", "--data", data, "--load", (out / slot).string(),
+                          "--until", just_after},
+                         said),
               3)
         << read_text(said);
   }
@@ -138,9 +119,9 @@ TEST(WebPageStates, SaveLoadAndRewindGoBackExactlyAndTheSavesCrossBetweenPageAnd
     ASSERT_TRUE(from);
     EXPECT_EQ(from->start_save, start.named);
     const fs::path trace = folder.path() / (std::string("trace-") + start.visit + ".jsonl");
-    EXPECT_EQ(run({binary, "--headless", "--data", data, "--load", start.save.string(), "--keys",
-                   keys.string(), "--trace", trace.string()},
-                  said),
+    EXPECT_EQ(run_to_end({binary, "--headless", "--data", data, "--load", start.save.string(),
+                          "--keys", keys.string(), "--trace", trace.string()},
+                         said),
               255)
         << read_text(said);
     const std::string page_trace =
