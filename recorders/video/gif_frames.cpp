@@ -89,7 +89,7 @@ void GifFrames::take_colours(std::span<const uint8_t, kVideoMemoryBytes> pixels,
     transparent_ = static_cast<int>(frame_.palette.size());
     frame_.palette.push_back(0);
     if (transparent_ != kLeft)
-      std::replace(entries_.begin(), entries_.end(), kLeft, uint8_t(transparent_));
+      std::replace(entries_.begin(), entries_.end(), kLeft, static_cast<uint8_t>(transparent_));
     return;
   }
   take_colours(pixels, colours, true);

@@ -51,16 +51,15 @@ constexpr std::initializer_list<std::pair<const char*, const char*>> kFirstGifEn
 constexpr int kGifHeaderBytes = 13;  // signature, screen size, flags, background, aspect
 constexpr int kGifPaletteBytes = 3 * kDacColours;
 
-// A picture of 320x200 encodes fastest on the encoder's own thread alone (beside the game's and
-// the recorder's), above all on a busy machine; a scaled one shares out among a few.
-int encoder_threads(int scale) {
-  if (scale == 1) return 1;
+// Up to four threads, no more than the processor has.
+int a_few_threads() {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
-// GIF frames encoded at a time, each on a thread of its own.
-int gif_frames_at_once() {
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+// A picture of 320x200 encodes fastest on the encoder's own thread alone (beside the game's and
+// the recorder's), above all on a busy machine; a scaled one shares out among a few.
+int encoder_threads(int scale) {
+  return scale == 1 ? 1 : a_few_threads();
 }
 
 std::string av_error_text(int error) {
@@ -199,7 +198,7 @@ void VideoEncoder::open_video(const VideoFormat& format, const VideoPictures& pi
     gif_frames_ = std::make_unique<GifFrames>(scale_);
     open_video_encoder(format, width, height, kFirstGifEncoderOptions);
     gif_encoders_ = std::make_unique<GifFrameEncoders>(video_->codec, kVideoTimeBase, pixel_aspect_,
-                                                       gif_frames_at_once());
+                                                       a_few_threads());
   } else {
     open_video_encoder(format, width, height, {});
   }
