@@ -1,13 +1,22 @@
-// Reading the page scripts' result.txt, and running a program for the page's tests.
+// The built page found, the page scripts' result.txt read, and a program run, for the page's
+// tests.
 #include "page_results.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 
 #include "support/child_process.h"
 #include "support/text_files.h"
 
 namespace pk_test {
+
+std::filesystem::path built_page() {
+  const char* folder = std::getenv("PK_WEB_DIR");
+  if (folder == nullptr || !std::filesystem::exists(std::filesystem::path(folder) / "index.html"))
+    return {};
+  return folder;
+}
 
 std::map<std::string, std::vector<std::string>> read_page_words(const std::filesystem::path& path) {
   std::map<std::string, std::vector<std::string>> lines;

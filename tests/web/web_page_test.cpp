@@ -98,10 +98,8 @@ int64_t refresh_of_capture(const fs::path& file) {
 }
 
 TEST(WebPage, PlaysAsTheHeadlessHostShowsAndItsRecordingReplaysExactly) {
-  const fs::path site = env("PK_WEB_DIR");
-  if (!fs::exists(site / "index.html")) {
-    GTEST_SKIP() << "no web build in " << site << " (make web builds it)";
-  }
+  const fs::path site = pk_test::built_page();
+  if (site.empty()) GTEST_SKIP() << "no web build in $PK_WEB_DIR (make web builds it)";
   const fs::path source = env("PK_SOURCE_DIR");
   ASSERT_TRUE(fs::exists(source / "tests/web/node_modules/playwright-core"))
       << "playwright-core is missing: scripts/install-deps installs it";
@@ -200,10 +198,8 @@ struct Rect {
 };
 
 TEST(WebPage, FitsEveryScreenPlaysByTouchPausesScalesTheSoundAndPlaysOffline) {
-  const fs::path site = env("PK_WEB_DIR");
-  if (!fs::exists(site / "index.html")) {
-    GTEST_SKIP() << "no web build in " << site << " (make web builds it)";
-  }
+  const fs::path site = pk_test::built_page();
+  if (site.empty()) GTEST_SKIP() << "no web build in $PK_WEB_DIR (make web builds it)";
   const fs::path source = env("PK_SOURCE_DIR");
   const TempFolder folder;
   const fs::path out = folder.path() / "checks";

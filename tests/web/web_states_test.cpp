@@ -28,10 +28,8 @@ using vpc::testing::read_text;
 using vpc::testing::write_text;
 
 TEST(WebPageStates, SaveLoadAndRewindGoBackExactlyAndTheSavesCrossBetweenPageAndWindow) {
-  const fs::path site = std::getenv("PK_WEB_DIR") ? std::getenv("PK_WEB_DIR") : "";
-  if (!fs::exists(site / "index.html")) {
-    GTEST_SKIP() << "no web build in " << site << " (make web builds it)";
-  }
+  const fs::path site = pk_test::built_page();
+  if (site.empty()) GTEST_SKIP() << "no web build in $PK_WEB_DIR (make web builds it)";
   const fs::path source = test_env("PK_SOURCE_DIR");
   const std::string binary = test_env("PK_BINARY");
   const std::string data = test_env("PK_DATA_DIR");
