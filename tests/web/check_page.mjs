@@ -173,9 +173,16 @@ await run.steps(async () => {
     await page.waitForTimeout(2200);
     await page.keyboard.down("ArrowRight");
     await page.waitForTimeout(300);
+    // The clock is read in the same task that loses the focus, so that the driver's own round
+    // trip to the page (tens of milliseconds on a busy machine) is not counted as play.
+    // lose and regain: a function, or an expression as text.
     const clockAcross = async (lose, regain) => {
-      const before = await emulated(page);
-      await page.evaluate(lose);
+      const losing = typeof lose === "function" ? `(${lose})()` : lose;
+      const before = await page.evaluate(`(() => {
+        const ms = Number(window.paletteKnight.emulatedMs());
+        ${losing};
+        return ms;
+      })()`);
       await page.waitForTimeout(500);
       const held = await emulated(page);
       const paused = await page.evaluate(() => window.paletteKnight.paused);
