@@ -1,7 +1,9 @@
 // The soak: one headless run of more than 40,000 game frames (35 minutes of emulated time) fed
 // random keys and random scan-code bytes, with its sound written as WAV, while the process's
 // resident memory is sampled: it must stay flat from start to end. Under the sanitizer build
-// ASan and UBSan watch the whole run, and LeakSanitizer its end.
+// ASan and UBSan watch the whole run, and LeakSanitizer its end; the resident set is not looked
+// at there, since ASan's allocator goes on taking fresh memory for the first seconds of a run
+// (5 to 10 MiB, the same for a run four times as long) and says nothing of the game's own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,6 +24,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAsan = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAsan = true;
+#else
+constexpr bool kUnderAsan = false;
+#endif
+#else
+constexpr bool kUnderAsan = false;
+#endif
 using namespace std::chrono_literals;
 
 constexpr int kRunMs = 2100000;
@@ -75,7 +89,7 @@ TEST(Soak, FortyThousandFramesOfRandomKeysInFlatMemory) {
   // The WAV goes into a pipe that the test reads, so its 200 MB take no disk.
   const fs::path wav = folder / "sound.wav";
   ASSERT_EQ(::mkfifo(wav.c_str(), 0600), 0);
-  // A small ASan quarantine: freed memory held back would otherwise grow the resident set.
+  // A small ASan quarantine keeps the run's memory small beside the other tests.
   ::setenv("ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=1", 1);
   pk_test::Child child(
       {pk_test::test_env("PK_BINARY"), "--headless", "--data", pk_test::test_env("PK_DATA_DIR"),
@@ -124,7 +138,7 @@ TEST(Soak, FortyThousandFramesOfRandomKeysInFlatMemory) {
   RecordProperty("resident_kib_last_half", static_cast<int>(late));
   std::cout << "soak: " << frames << " frames, resident " << early << " KiB in the first tenth, "
             << late << " KiB at most in the last half, " << samples.size() << " samples\n";
-  EXPECT_LE(late - early, 4 * 1024);
+  if (!kUnderAsan) EXPECT_LE(late - early, 4 * 1024);
 }
 
 }  // namespace
