@@ -138,7 +138,9 @@ TEST(Soak, FortyThousandFramesOfRandomKeysInFlatMemory) {
   RecordProperty("resident_kib_last_half", static_cast<int>(late));
   std::cout << "soak: " << frames << " frames, resident " << early << " KiB in the first tenth, "
             << late << " KiB at most in the last half, " << samples.size() << " samples\n";
-  if (!kUnderAsan) EXPECT_LE(late - early, 4 * 1024);
+  if (!kUnderAsan) {
+    EXPECT_LE(late - early, 4 * 1024);
+  }
 }
 
 }  // namespace
