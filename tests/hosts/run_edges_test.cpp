@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "recorders/key_script.h"
+#include "support/address_sanitizer.h"
 #include "support/child_process.h"
 #include "support/platform_test_support.h"
 
@@ -70,19 +71,6 @@ void expect_whole_lines(const std::string& text, bool json) {
     EXPECT_TRUE(line.rfind("{\"t\":", 0) == 0 && line.back() == '}') << line;
   }
 }
-
-// AddressSanitizer reserves more address space than a memory limit of a few MiB leaves.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 class RunEdges : public ::testing::Test {
  protected:
@@ -282,7 +270,7 @@ TEST_F(RunEdges, AFullDiskEndsTheRunWithItsOwnStatusAndLeavesOnlyWholeOutput) {
 // the run's own fault), ends with status 1 and leaves no cut-off picture; a run that does not
 // is complete.
 TEST_F(RunEdges, RunningOutOfMemoryIsSaidOnceAsSuch) {
-  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more than the limit";
+  if (pk_test::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more than the limit";
   int ran_out = 0;
   for (const rlim_t mib : {1, 9, 12, 20}) {
     SCOPED_TRACE(std::to_string(mib) + " MiB");
@@ -347,7 +335,7 @@ TEST_F(RunEdges, ACaptureFolderHoldingAnotherRunsPicturesIsRefused) {
 // 600 s of silence at the title, written with the heap held to 64 MiB: the samples are written
 // as they come, so the silence costs no memory (it once took 115 MB in one piece).
 TEST_F(RunEdges, ALongSilenceIsWrittenInBoundedMemory) {
-  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more than the limit";
+  if (pk_test::kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more than the limit";
   testing::write_file(folder / "keys.txt", "700000 down enter\n");
   Child child(game({"--keys", (folder / "keys.txt").string(), "--wav",
                     (folder / "sound.wav").string(), "--until", "600000"}),

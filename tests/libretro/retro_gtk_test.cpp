@@ -10,6 +10,7 @@
 #include <set>
 
 #include "frontend.h"
+#include "support/address_sanitizer.h"
 #include "window/xvfb_session.h"
 
 namespace pk_test {

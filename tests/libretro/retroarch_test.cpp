@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "frontend.h"
+#include "support/address_sanitizer.h"
 #include "window/xvfb_session.h"
 
 namespace pk_test {

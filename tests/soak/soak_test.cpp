@@ -18,24 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/address_sanitizer.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAsan = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAsan = true;
-#else
-constexpr bool kUnderAsan = false;
-#endif
-#else
-constexpr bool kUnderAsan = false;
-#endif
 using namespace std::chrono_literals;
 
 constexpr int kRunMs = 2100000;
@@ -138,7 +127,7 @@ TEST(Soak, FortyThousandFramesOfRandomKeysInFlatMemory) {
   RecordProperty("resident_kib_last_half", static_cast<int>(late));
   std::cout << "soak: " << frames << " frames, resident " << early << " KiB in the first tenth, "
             << late << " KiB at most in the last half, " << samples.size() << " samples\n";
-  if (!kUnderAsan) {
+  if (!pk_test::kAddressSanitizer) {
     EXPECT_LE(late - early, 4 * 1024);
   }
 }

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/address_sanitizer.h"
 #include "xvfb_session.h"
 
 namespace vpc {

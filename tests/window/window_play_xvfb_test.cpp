@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sound_runs.h"
+#include "support/address_sanitizer.h"
 #include "xvfb_session.h"
 
 namespace {

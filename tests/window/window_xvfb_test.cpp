@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/address_sanitizer.h"
 #include "xvfb_session.h"
 
 namespace {

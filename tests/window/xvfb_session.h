@@ -11,14 +11,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PK_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PK_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 #include "support/text_files.h"
 
 namespace vpc::testing {
